@@ -1,0 +1,75 @@
+#include "motion/frame.h"
+
+#include <climits>
+#include <cmath>
+
+namespace Velmora {
+
+// Every coordinate must come out bit-for-bit the same on every build, so the
+// build compiles this target with floating-point contraction off: a fused
+// multiply-add would round differently and move a dot by a pixel.
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+
+// The dot centres lie on a circle around (centreX, centreY); the sum of the
+// phase and the dot's offset is formed first, then multiplied by pi.
+FrameShape RingDot(
+    double StepPos, double offset, double centreX, double centreY, double orbitRadius, double dotRadius, int dotSize)
+{
+    const double theta = (StepPos + offset) * Pi;
+    const double cx = std::cos(theta) * orbitRadius + centreX;
+    const double cy = centreY - std::sin(theta) * orbitRadius;
+    return { ShapeKind::Ellipse, Colour::Orange, TruncateToInt(cx - dotRadius), TruncateToInt(cy - dotRadius), dotSize,
+        dotSize };
+}
+
+} // namespace
+
+int TruncateToInt(double value)
+{
+    // The open bounds are exact doubles: everything strictly between them
+    // truncates into the int range. NaN fails both comparisons.
+    constexpr double Below = -2147483649.0;
+    constexpr double Above = 2147483648.0;
+    if (value > Below && value < Above) {
+        return static_cast<int>(value);
+    }
+    return INT_MIN;
+}
+
+Frame ComposeFrame(int pw, int ph, double StepPos)
+{
+    const auto w = static_cast<double>(pw);
+    const double leftCentreX = w * 0.25;
+    const double rightCentreX = w * 0.75;
+    const double discRadius = w * 0.125;
+    const double dotRadius = w / 48.0;
+    const int discSize = TruncateToInt(discRadius * 2.0);
+    const double orbitRadius = dotRadius * 1.1 + discRadius;
+    const int dotSize = TruncateToInt(dotRadius * 2.0);
+    const double centreY = static_cast<double>(ph) * 0.5;
+
+    // The discs sit on the integer half of the height, the dots on the exact
+    // half: for an odd height the two differ by half a pixel.
+    const int discTop = TruncateToInt(static_cast<double>(ph / 2) - discRadius); // NOLINT(bugprone-integer-division)
+
+    Frame frame{};
+    std::size_t next = 0;
+    frame[next++] = { ShapeKind::Rectangle, Colour::White, 0, 0, pw, ph };
+    frame[next++]
+        = { ShapeKind::Ellipse, Colour::Blue, TruncateToInt(leftCentreX - discRadius), discTop, discSize, discSize };
+    frame[next++]
+        = { ShapeKind::Ellipse, Colour::Blue, TruncateToInt(rightCentreX - discRadius), discTop, discSize, discSize };
+    for (std::size_t k = 0; k < LeftRingDots; ++k) {
+        frame[next++] = RingDot(StepPos, static_cast<double>(k), leftCentreX, centreY, orbitRadius, dotRadius, dotSize);
+    }
+    for (std::size_t j = 0; j < RightRingDots; ++j) {
+        frame[next++]
+            = RingDot(StepPos, static_cast<double>(j) * 0.125, rightCentreX, centreY, orbitRadius, dotRadius, dotSize);
+    }
+    return frame;
+}
+
+} // namespace Velmora
