@@ -1,0 +1,378 @@
+#include "motion/animation.h"
+#include "window/qt/canvas.h"
+#include "window/qt/framepainter.h"
+#include "window/qt/myform.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+
+using Velmora::Canvas;
+using Velmora::MyForm;
+
+namespace {
+
+struct Controls {
+    QLabel* label1;
+    QLineEdit* textBox1;
+    QPushButton* buttonGO;
+    QPushButton* buttonClose;
+    Canvas* pictureBox1;
+    QTimer* timer1;
+    QLabel* stepProblem;
+};
+
+Controls Find(MyForm& form)
+{
+    Controls c{ form.findChild<QLabel*>("label1"), form.findChild<QLineEdit*>("textBox1"),
+        form.findChild<QPushButton*>("buttonGO"), form.findChild<QPushButton*>("buttonClose"),
+        form.findChild<Canvas*>("pictureBox1"), form.findChild<QTimer*>("timer1"),
+        form.findChild<QLabel*>("stepProblem") };
+    Q_ASSERT(c.label1 && c.textBox1 && c.buttonGO && c.buttonClose && c.pictureBox1 && c.timer1 && c.stepProblem);
+    return c;
+}
+
+// The image a frame at this phase must show, painted the way the window
+// paints it.
+QImage ExpectedFrame(int pw, int ph, double phase)
+{
+    QImage image(pw, ph, QImage::Format_RGB32);
+    Velmora::PaintFrame(image, Velmora::ComposeFrame(pw, ph, phase));
+    return image;
+}
+
+// The phase of the frame on the canvas: the one before the last advance.
+double ShownPhase(const Velmora::AnimationState& state)
+{
+    double shown = 0.0;
+    for (int tick = 0; tick < 1'000'000; ++tick) {
+        const double next = Velmora::AdvancePhase(shown, state.StepSize);
+        if (next == state.StepPos) {
+            return shown;
+        }
+        shown = next;
+    }
+    return std::nan("");
+}
+
+bool AllWhite(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int DevicePixels(const QWidget& widget, int logical)
+{
+    return static_cast<int>(std::lround(logical * widget.devicePixelRatio()));
+}
+
+} // namespace
+
+class MyFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MyForm> ShownForm()
+    {
+        auto form = std::make_unique<MyForm>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        if (!QTest::qWaitForWindowActive(form.get())) {
+            qWarning("window did not become active");
+        }
+        return form;
+    }
+
+    // GO, let the rings turn a little, then stop them by typing.
+    static void RunBriefly(Controls& c)
+    {
+        QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+        QTRY_VERIFY(!AllWhite(c.pictureBox1->Image()));
+        QTest::qWait(30);
+        QTest::keyClick(c.textBox1, Qt::Key_End);
+        QTest::keyClicks(c.textBox1, "0");
+    }
+
+private slots:
+    void designLayoutHoldsAtTheDesignFontMeasure()
+    {
+        MyForm form(QSizeF(6.0, 12.0));
+        const Controls c = Find(form);
+
+        QCOMPARE(form.size(), QSize(472, 262));
+        QCOMPARE(form.windowTitle(), QString("MyForm"));
+        QCOMPARE(form.objectName(), QString("MyForm"));
+        QCOMPARE(c.label1->pos(), QPoint(1, -1));
+        QCOMPARE(c.label1->size(), c.label1->sizeHint());
+        QCOMPARE(c.label1->text(), QString("Step Size = "));
+        QCOMPARE(c.textBox1->geometry(), QRect(85, -1, 83, 23));
+        QCOMPARE(c.textBox1->text(), QString("0.01"));
+        QCOMPARE(c.buttonGO->geometry(), QRect(222, 1, 75, 23));
+        QCOMPARE(c.buttonGO->text(), QString("GO"));
+        QCOMPARE(c.buttonClose->geometry(), QRect(331, 1, 75, 23));
+        QCOMPARE(c.buttonClose->text(), QString("Close"));
+        QCOMPARE(c.pictureBox1->geometry(), QRect(101, 70, 100, 50));
+        QVERIFY(c.pictureBox1->Image().isNull());
+        QVERIFY(!c.timer1->isActive());
+        QCOMPARE(c.timer1->interval(), 10);
+        QCOMPARE(c.label1->font().family(), QString("MS UI Gothic"));
+        QCOMPARE(c.textBox1->font().pointSizeF(), 12.0);
+        QVERIFY(c.stepProblem->isHidden());
+    }
+
+    void layoutScalesWithTheFontWidthAndHeightApart()
+    {
+        MyForm form(QSizeF(7.5, 18.0)); // 1.25 wide, 1.5 high
+        const Controls c = Find(form);
+        QCOMPARE(form.size(), QSize(590, 393));
+        QCOMPARE(c.textBox1->geometry(), QRect(106, -2, 104, 35));
+        QCOMPARE(c.buttonGO->geometry(), QRect(278, 2, 94, 35));
+        QCOMPARE(c.buttonClose->geometry(), QRect(414, 2, 94, 35));
+        QCOMPARE(c.pictureBox1->geometry(), QRect(126, 105, 125, 75));
+    }
+
+    void canvasLiesInFrontAndTheStepBoxInFrontOfItsCaption()
+    {
+        MyForm form;
+        const Controls c = Find(form);
+        QList<QWidget*> frontToBack;
+        for (QObject* child : form.children()) {
+            if (auto* widget = qobject_cast<QWidget*>(child); widget != nullptr && widget != c.stepProblem) {
+                frontToBack.prepend(widget);
+            }
+        }
+        const QList<QWidget*> expected{ c.pictureBox1, c.buttonClose, c.buttonGO, c.textBox1, c.label1 };
+        QCOMPARE(frontToBack, expected);
+    }
+
+    void focusStartsInTheStepBoxAndTabVisitsGoThenClose()
+    {
+        auto form = ShownForm();
+        Controls c = Find(*form);
+        QCOMPARE(QApplication::focusWidget(), c.textBox1);
+        const QList<QWidget*> order{ c.buttonGO, c.buttonClose, c.textBox1 };
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QCOMPARE(c.label1->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(c.pictureBox1->focusPolicy(), Qt::NoFocus);
+    }
+
+    void enterAndEscapeInTheStepBoxDoNothing()
+    {
+        auto form = ShownForm();
+        Controls c = Find(*form);
+        const QSize before = form->size();
+        QTest::keyClick(c.textBox1, Qt::Key_Return);
+        QTest::keyClick(c.textBox1, Qt::Key_Enter);
+        QTest::keyClick(c.textBox1, Qt::Key_Escape);
+        QTest::qWait(20);
+        QVERIFY(form->isVisible());
+        QVERIFY(!c.timer1->isActive());
+        QVERIFY(c.pictureBox1->Image().isNull());
+        QCOMPARE(form->size(), before);
+    }
+
+    void enterOnAFocusedButtonPressesIt()
+    {
+        auto form = ShownForm();
+        Controls c = Find(*form);
+        QSignalSpy clicks(c.buttonClose, &QPushButton::clicked);
+        c.buttonClose->setFocus();
+        QTest::keyClick(c.buttonClose, Qt::Key_Return);
+        QCOMPARE(clicks.count(), 1);
+        QVERIFY(!form->isVisible());
+    }
+
+    void goMaximizesPlacesTheCanvasAndShowsExactFrames()
+    {
+        auto form = ShownForm();
+        Controls c = Find(*form);
+
+        QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+
+        QVERIFY(form->isMaximized());
+        QCOMPARE(c.timer1->interval(), 1);
+        QVERIFY(c.timer1->isActive());
+        const QRect canvas = c.pictureBox1->geometry();
+        QCOMPARE(canvas, QRect(0, c.buttonClose->height() + 1, form->width(), form->height() - canvas.top()));
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+            // Frames are composed in screen pixels, not in layout units.
+            QCOMPARE(form->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+        }
+        const Velmora::AnimationState& state = form->Animation();
+        QCOMPARE(state.pw, DevicePixels(*form, canvas.width()));
+        QCOMPARE(state.ph, DevicePixels(*form, canvas.height()));
+        QCOMPARE(c.pictureBox1->Image().size(), QSize(state.pw, state.ph));
+        QCOMPARE(state.StepSize, 0.01);
+
+        QTRY_VERIFY(!AllWhite(c.pictureBox1->Image()));
+        QTest::keyClicks(c.textBox1, "5");
+        QVERIFY(!c.timer1->isActive());
+
+        const QImage& shown = c.pictureBox1->Image();
+        QCOMPARE(shown, ExpectedFrame(state.pw, state.ph, ShownPhase(state)));
+
+        // What the canvas puts on screen is its image, pixel for pixel.
+        const QImage onScreen = c.pictureBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen.size(), shown.size());
+        QVERIFY(onScreen == shown);
+    }
+
+    void firstFramePutsTheColoursWhereTheShapesAre()
+    {
+        auto form = ShownForm();
+        Controls c = Find(*form);
+        c.textBox1->setText("0"); // every frame is the one at phase 0
+        QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+        QTRY_VERIFY(!AllWhite(c.pictureBox1->Image()));
+        QTest::keyClicks(c.textBox1, "0");
+
+        const Velmora::AnimationState& state = form->Animation();
+        const Velmora::Frame frame = Velmora::ComposeFrame(state.pw, state.ph, 0.0);
+        const QImage& image = c.pictureBox1->Image();
+        const auto centre = [](const Velmora::FrameShape& s) { return QPoint(s.x + s.width / 2, s.y + s.height / 2); };
+        QCOMPARE(image.pixel(0, 0), qRgb(0xFF, 0xFF, 0xFF));
+        QCOMPARE(image.pixel(centre(frame[1])), qRgb(0x00, 0x00, 0xFF));
+        QCOMPARE(image.pixel(centre(frame[2])), qRgb(0x00, 0x00, 0xFF));
+        for (std::size_t dot = 3; dot < frame.size(); ++dot) {
+            QCOMPARE(image.pixel(centre(frame[dot])), qRgb(0xFF, 0xA5, 0x00));
+        }
+        // Edges are hard: only the three colours appear.
+        for (int y = 0; y < image.height(); y += 3) {
+            for (int x = 0; x < image.width(); x += 3) {
+                const QRgb p = image.pixel(x, y);
+                QVERIFY2(p == qRgb(0xFF, 0xFF, 0xFF) || p == qRgb(0, 0, 0xFF) || p == qRgb(0xFF, 0xA5, 0),
+                    qPrintable(QString("blended pixel at %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+
+    void typingStopsTheRingsAndKeepsTheLastFrame()
+    {
+        auto form = ShownForm();
+        Controls c = Find(*form);
+        RunBriefly(c);
+
+        QVERIFY(!c.timer1->isActive());
+        const QImage last = c.pictureBox1->Image().copy();
+        const double phase = form->Animation().StepPos;
+        QTest::qWait(50);
+        QCOMPARE(c.pictureBox1->Image(), last);
+        QCOMPARE(form->Animation().StepPos, phase);
+        QCOMPARE(form->Animation().StepSize, 0.01); // the new text waits for GO
+    }
+
+    void textThatIsNotANumberIsReportedAndTheNextGoRecovers()
+    {
+        auto form = ShownForm();
+        Controls c = Find(*form);
+        RunBriefly(c);
+        const Velmora::AnimationState before = form->Animation();
+
+        c.textBox1->setText("fast");
+        QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+
+        QVERIFY(!c.timer1->isActive());
+        QVERIFY(form->isMaximized());
+        QVERIFY(AllWhite(c.pictureBox1->Image()));
+        QCOMPARE(form->Animation().StepSize, before.StepSize);
+        QCOMPARE(form->Animation().StepPos, before.StepPos);
+        QVERIFY(c.stepProblem->isVisible());
+        QVERIFY(c.stepProblem->text().contains("Not a number"));
+        QVERIFY(!c.stepProblem->geometry().intersects(c.buttonClose->geometry()));
+        QVERIFY(c.stepProblem->geometry().bottom() < c.pictureBox1->y());
+
+        c.textBox1->setText("0.02");
+        QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+        QVERIFY(c.timer1->isActive());
+        QVERIFY(c.stepProblem->isHidden());
+        QCOMPARE(form->Animation().StepSize, 0.02);
+    }
+
+    void hostileTextsNeverCrashOrHang_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("blanks") << QString("   \t ") << false;
+        QTest::newRow("nan") << QString("NaN") << false;
+        QTest::newRow("inf") << QString("inf") << false;
+        QTest::newRow("overflow") << QString("1e400") << false;
+        QTest::newRow("huge step") << QString("1e300") << true;
+        QTest::newRow("negative") << QString("-0.05") << true;
+        QTest::newRow("100000 digits") << QString(100000, '7') << false;
+        QTest::newRow("arabic-indic digits") << QString::fromUtf8("٠٫٠١") << false;
+        QTest::newRow("fullwidth digits") << QString::fromUtf8("０．０１") << false;
+        QTest::newRow("emoji") << QString::fromUtf8("\U0001F300") << false;
+    }
+
+    void hostileTextsNeverCrashOrHang()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, runs);
+        auto form = ShownForm();
+        Controls c = Find(*form);
+        c.textBox1->setText(text);
+        QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+        QCOMPARE(c.timer1->isActive(), runs);
+        QCOMPARE(c.stepProblem->isVisible(), !runs);
+        QTest::qWait(20); // a few ticks, whatever the phase becomes
+        QVERIFY(form->isVisible());
+    }
+
+    void goWhileRunningRestartsFromPhaseZeroOnAWhiteCanvas()
+    {
+        auto form = ShownForm();
+        Controls c = Find(*form);
+        QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+        QTRY_VERIFY(form->Animation().StepPos > 0.03);
+        QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+        QCOMPARE(form->Animation().StepPos, 0.0);
+        QVERIFY(AllWhite(c.pictureBox1->Image()));
+        QVERIFY(c.timer1->isActive());
+    }
+
+    void resizingAfterGoKeepsTheCapturedCanvas()
+    {
+        auto form = ShownForm();
+        Controls c = Find(*form);
+        QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+        const Velmora::AnimationState state = form->Animation();
+        const QRect canvas = c.pictureBox1->geometry();
+        form->showNormal();
+        QTest::qWait(20);
+        QCOMPARE(c.pictureBox1->geometry(), canvas);
+        QCOMPARE(form->Animation().pw, state.pw);
+        QCOMPARE(form->Animation().ph, state.ph);
+        QCOMPARE(c.pictureBox1->Image().size(), QSize(state.pw, state.ph));
+    }
+
+    void closeWhileRunningEndsTheEventLoop()
+    {
+        auto form = ShownForm();
+        Controls c = Find(*form);
+        QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+        QTimer::singleShot(50, c.buttonClose, [&c] { QTest::mouseClick(c.buttonClose, Qt::LeftButton); });
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); }); // a hang fails, not blocks
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!form->isVisible());
+    }
+};
+
+QTEST_MAIN(MyFormTest)
+#include "myform_test.moc"

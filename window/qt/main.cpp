@@ -1,0 +1,15 @@
+#include "window/qt/myform.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    // The program takes no arguments: only the program name reaches Qt.
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication application(qtArgc, argv);
+
+    Velmora::MyForm form;
+    form.show();
+    QApplication::exec();
+    return 0;
+}
