@@ -1,32 +1,45 @@
-# Front door: `make test` and `make run` install what they need, configure,
-# build and run. Everything below goes through the CMake presets.
+# Front door: `make run` and `make test` install the Debian packages they
+# need, configure, build and run. Everything below goes through the CMake
+# presets.
 
 JOBS ?= $(shell nproc)
 
-BUILD_PACKAGES := cmake g++ make binutils libgtest-dev
+# Building the program and its tests.
+BUILD_PACKAGES := cmake g++ make binutils libgtest-dev qt6-base-dev libgl-dev fonts-ipafont-gothic
+# Running the window tests on a real X server with and without a window manager,
+# and the static analysis.
+TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils clang-tidy
 
-.PHONY: all deps build test test-release test-sanitize clean
+.PHONY: all build run test test-release test-sanitize screenshot clean
 
 all: build
 
-deps:
+build:
 	@tools/ensure-packages $(BUILD_PACKAGES)
-
-build: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
+run: build
+	build/release/window/qt/Velmora
+
 test: test-release test-sanitize
 
-test-release: deps
+test-release:
+	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -j $(JOBS)
 
-test-sanitize: deps
+test-sanitize:
+	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# Refreshes the README's picture from the end-to-end test's capture.
+screenshot: test-release
+	mkdir -p docs
+	cp build/release/screenshot.png docs/screenshot.png
 
 clean:
 	rm -rf build

@@ -367,8 +367,12 @@ private slots:
         auto form = ShownForm();
         Controls c = Find(*form);
         QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+        // The timers' slot objects belong to Qt, which the analyzer cannot see.
+        // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
         QTimer::singleShot(50, c.buttonClose, [&c] { QTest::mouseClick(c.buttonClose, Qt::LeftButton); });
-        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); }); // a hang fails, not blocks
+        // A hang fails the test instead of blocking it.
+        // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!form->isVisible());
     }
