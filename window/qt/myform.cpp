@@ -96,6 +96,9 @@ void MyForm::InitializeComponent(QSizeF fontMeasure)
     stepProblem->setMinimumHeight(buttonClose->height());
     stepProblem->hide();
 
+    host.emplace(HostWidgets{ *this, *buttonClose, *pictureBox1, *textBox1, *stepProblem, *timer1 });
+    cycle.emplace(*host);
+
     setTabOrder(textBox1, buttonGO);
     setTabOrder(buttonGO, buttonClose);
 
@@ -105,12 +108,12 @@ void MyForm::InitializeComponent(QSizeF fontMeasure)
     textBox1->setFocus();
 }
 
-void MyForm::buttonGO_Click() { cycle.Start(); }
+void MyForm::buttonGO_Click() { cycle->Start(); }
 
 void MyForm::buttonClose_Click() { close(); }
 
-void MyForm::timer1_Tick() { cycle.Tick(); }
+void MyForm::timer1_Tick() { cycle->Tick(); }
 
-void MyForm::textBox1_TextChanged() { cycle.StepTextChanged(); }
+void MyForm::textBox1_TextChanged() { cycle->StepTextChanged(); }
 
 } // namespace Velmora

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "motion/animation.h"
+#include "window/qt/qtanimationhost.h"
 
-#include <QImage>
 #include <QSizeF>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -16,8 +18,9 @@ namespace Velmora {
 class Canvas;
 
 // The program's one window: a step-size box, GO and Close, and the canvas on
-// which the rings turn. It provides the animation cycle's host operations.
-class MyForm : public QWidget, private AnimationHost {
+// which the rings turn. It carries the animation cycle and provides its host
+// operations.
+class MyForm : public QWidget {
     Q_OBJECT
 
 public:
@@ -26,7 +29,7 @@ public:
     // character width and height in pixels) instead of the window's own.
     explicit MyForm(QSizeF fontMeasure);
 
-    [[nodiscard]] const AnimationState& Animation() const { return cycle.State(); }
+    [[nodiscard]] const AnimationState& Animation() const { return cycle->State(); }
 
 private:
     void InitializeComponent(QSizeF fontMeasure);
@@ -36,35 +39,6 @@ private:
     void timer1_Tick();
     void textBox1_TextChanged();
 
-    // AnimationHost
-    void StopTimer() override;
-    void StartTimer() override;
-    void SetTimerInterval(int milliseconds) override;
-    void Maximize() override;
-    void ProcessPendingRepaints() override;
-    int ClientWidth() override;
-    int ClientHeight() override;
-    int CloseButtonHeight() override;
-    void SetCanvasLeft(int left) override;
-    void SetCanvasTop(int top) override;
-    void SetCanvasWidth(int width) override;
-    void SetCanvasHeight(int height) override;
-    int CanvasTop() override;
-    int CanvasWidth() override;
-    int CanvasHeight() override;
-    bool NewCanvasImage(int width, int height) override;
-    void ClearCanvasImage() override;
-    bool PaintOffscreenFrame(const Frame& shapes, int width, int height) override;
-    void CopyOffscreenToCanvas() override;
-    void RequestCanvasRepaint() override;
-    std::string StepText() override;
-    std::optional<double> ParseNumber(const std::string& text) override;
-    void ReportStepText(bool accepted) override;
-
-    // Device pixels per layout unit; the host speaks device pixels.
-    [[nodiscard]] int ToDevice(int logical) const;
-    [[nodiscard]] int ToLogical(int device) const;
-
     QLabel* label1 = nullptr;
     QLineEdit* textBox1 = nullptr;
     QPushButton* buttonGO = nullptr;
@@ -73,8 +47,8 @@ private:
     QTimer* timer1 = nullptr;
     QLabel* stepProblem = nullptr;
 
-    QImage offscreen;
-    AnimationCycle cycle{ *this };
+    std::optional<QtAnimationHost> host;
+    std::optional<AnimationCycle> cycle;
 };
 
 } // namespace Velmora

@@ -1,0 +1,150 @@
+#include "window/qt/qtanimationhost.h"
+
+#include "window/qt/canvas.h"
+#include "window/qt/framepainter.h"
+#include "window/qt/steptext.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+namespace Velmora {
+
+namespace {
+
+// How long a window manager gets to carry out a maximize request before the
+// window takes the screen's available area by itself (no window manager).
+constexpr int MaximizeWaitMs = 400;
+
+} // namespace
+
+int QtAnimationHost::ToDevice(int logical) const
+{
+    return static_cast<int>(std::lround(static_cast<double>(logical) * widgets_.window.devicePixelRatio()));
+}
+
+int QtAnimationHost::ToLogical(int device) const
+{
+    return static_cast<int>(std::lround(static_cast<double>(device) / widgets_.window.devicePixelRatio()));
+}
+
+void QtAnimationHost::StopTimer() { widgets_.timer.stop(); }
+
+void QtAnimationHost::StartTimer() { widgets_.timer.start(); }
+
+void QtAnimationHost::SetTimerInterval(int milliseconds) { widgets_.timer.setInterval(milliseconds); }
+
+void QtAnimationHost::Maximize()
+{
+    if (widgets_.window.windowState().testFlag(Qt::WindowMaximized)
+        && !widgets_.window.windowState().testFlag(Qt::WindowMinimized)) {
+        return;
+    }
+    const QSize before = widgets_.window.size();
+    widgets_.window.showMaximized();
+
+    // A window manager resizes the window some time after the request; wait
+    // for that, without taking user input meanwhile.
+    QDeadlineTimer deadline(MaximizeWaitMs);
+    while (widgets_.window.size() == before && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    if (widgets_.window.size() == before && widgets_.window.screen() != nullptr) {
+        // Nobody acted on the request: take the available area ourselves.
+        widgets_.window.setGeometry(widgets_.window.screen()->availableGeometry());
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void QtAnimationHost::ProcessPendingRepaints() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+
+int QtAnimationHost::ClientWidth() { return ToDevice(widgets_.window.width()); }
+
+int QtAnimationHost::ClientHeight() { return ToDevice(widgets_.window.height()); }
+
+int QtAnimationHost::CloseButtonHeight() { return ToDevice(widgets_.closeButton.height()); }
+
+void QtAnimationHost::SetCanvasLeft(int left) { widgets_.canvas.move(ToLogical(left), widgets_.canvas.y()); }
+
+void QtAnimationHost::SetCanvasTop(int top) { widgets_.canvas.move(widgets_.canvas.x(), ToLogical(top)); }
+
+void QtAnimationHost::SetCanvasWidth(int width) { widgets_.canvas.resize(ToLogical(width), widgets_.canvas.height()); }
+
+void QtAnimationHost::SetCanvasHeight(int height)
+{
+    widgets_.canvas.resize(widgets_.canvas.width(), ToLogical(height));
+}
+
+int QtAnimationHost::CanvasTop() { return ToDevice(widgets_.canvas.y()); }
+
+int QtAnimationHost::CanvasWidth() { return ToDevice(widgets_.canvas.width()); }
+
+int QtAnimationHost::CanvasHeight() { return ToDevice(widgets_.canvas.height()); }
+
+bool QtAnimationHost::NewCanvasImage(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return false;
+    }
+    widgets_.canvas.SetImage(std::move(image));
+    return true;
+}
+
+void QtAnimationHost::ClearCanvasImage() { widgets_.canvas.Image().fill(ToQColor(Colour::White)); }
+
+bool QtAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    offscreen_ = QImage(width, height, QImage::Format_RGB32);
+    if (offscreen_.isNull()) {
+        return false;
+    }
+    PaintFrame(offscreen_, shapes);
+    return true;
+}
+
+void QtAnimationHost::CopyOffscreenToCanvas()
+{
+    {
+        QPainter painter(&widgets_.canvas.Image());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), offscreen_);
+    }
+    offscreen_ = QImage();
+}
+
+void QtAnimationHost::RequestCanvasRepaint() { widgets_.canvas.update(); }
+
+std::string QtAnimationHost::StepText() { return widgets_.stepBox.text().toStdString(); }
+
+std::optional<double> QtAnimationHost::ParseNumber(const std::string& text)
+{
+    return ParseStepText(QString::fromStdString(text));
+}
+
+void QtAnimationHost::ReportStepText(bool accepted)
+{
+    if (accepted) {
+        widgets_.stepProblem.hide();
+        return;
+    }
+    widgets_.stepProblem.setText(StepTextProblem());
+    widgets_.stepProblem.adjustSize();
+    widgets_.stepProblem.show();
+}
+
+} // namespace Velmora

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "motion/animation.h"
+
+#include <QImage>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace Velmora {
+
+class Canvas;
+
+// The window's parts that the animation reaches. The window owns them.
+struct HostWidgets {
+    QWidget& window;
+    QPushButton& closeButton;
+    Canvas& canvas;
+    QLineEdit& stepBox;
+    QLabel& stepProblem;
+    QTimer& timer;
+};
+
+// The animation cycle's host operations on Qt. Sizes and positions cross
+// this boundary in device pixels, so frames are composed at the screen's
+// own resolution and never scaled.
+class QtAnimationHost : public AnimationHost {
+public:
+    explicit QtAnimationHost(HostWidgets widgets)
+        : widgets_(widgets)
+    {
+    }
+
+    void StopTimer() override;
+    void StartTimer() override;
+    void SetTimerInterval(int milliseconds) override;
+    void Maximize() override;
+    void ProcessPendingRepaints() override;
+    int ClientWidth() override;
+    int ClientHeight() override;
+    int CloseButtonHeight() override;
+    void SetCanvasLeft(int left) override;
+    void SetCanvasTop(int top) override;
+    void SetCanvasWidth(int width) override;
+    void SetCanvasHeight(int height) override;
+    int CanvasTop() override;
+    int CanvasWidth() override;
+    int CanvasHeight() override;
+    bool NewCanvasImage(int width, int height) override;
+    void ClearCanvasImage() override;
+    bool PaintOffscreenFrame(const Frame& shapes, int width, int height) override;
+    void CopyOffscreenToCanvas() override;
+    void RequestCanvasRepaint() override;
+    std::string StepText() override;
+    std::optional<double> ParseNumber(const std::string& text) override;
+    void ReportStepText(bool accepted) override;
+
+private:
+    [[nodiscard]] int ToDevice(int logical) const;
+    [[nodiscard]] int ToLogical(int device) const;
+
+    HostWidgets widgets_;
+    QImage offscreen_;
+};
+
+} // namespace Velmora
