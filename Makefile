@@ -5,12 +5,12 @@
 JOBS ?= $(shell nproc)
 
 # Building the program and its tests.
-BUILD_PACKAGES := cmake g++ make binutils libgtest-dev qt6-base-dev libgl-dev fonts-ipafont-gothic
+BUILD_PACKAGES := cmake g++ make binutils libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-ipafont-gothic
 # Running the window tests on a real X server with and without a window manager,
 # and the static analysis.
 TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils clang-tidy
 
-.PHONY: all build run test test-release test-sanitize screenshot clean
+.PHONY: all build run test test-release test-sanitize screenshot bench clean
 
 all: build
 
@@ -43,3 +43,11 @@ screenshot: test-release
 
 clean:
 	rm -rf build
+
+# Tick throughput and memory: in-process on Qt's offscreen platform, then the
+# real program end to end in a full-HD window on Xvfb.
+bench: build
+	@tools/ensure-packages $(TEST_PACKAGES)
+	XDG_RUNTIME_DIR=$(CURDIR)/build/release/runtime build/release/bench/tick_bench
+	xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" env XDG_RUNTIME_DIR=$(CURDIR)/build/release/runtime \
+		build/release/bench/e2e_bench

@@ -4,9 +4,12 @@
 #include "window/qt/myform.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -78,6 +81,18 @@ int DevicePixels(const QWidget& widget, int logical)
 {
     return static_cast<int>(std::lround(logical * widget.devicePixelRatio()));
 }
+
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -360,6 +375,33 @@ private slots:
         QCOMPARE(form->Animation().pw, state.pw);
         QCOMPARE(form->Animation().ph, state.ph);
         QCOMPARE(c.pictureBox1->Image().size(), QSize(state.pw, state.ph));
+    }
+
+    void repaintsComeNoOftenerThanTheScreenRefreshes()
+    {
+        auto form = ShownForm();
+        Controls c = Find(*form);
+        PaintCounter paints;
+        c.pictureBox1->installEventFilter(&paints);
+        c.textBox1->setText("0.0001"); // no wrap in the time measured
+        QElapsedTimer clock;
+        QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+        clock.start();
+        QEventLoop loop; // unlike qWait, which sleeps between event batches
+        // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): Qt owns the timer's slot object
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+        QTest::keyClicks(c.textBox1, "0");
+        const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+        const double ticks = std::round(form->Animation().StepPos / 0.0001);
+
+        const double refresh = form->screen()->refreshRate();
+        qInfo("%g ticks, %d paints in %g s at %g Hz", ticks, paints.count, seconds, refresh);
+        if (ticks < 2.0 * seconds * refresh) {
+            QSKIP("this build ticks too slowly to tell merged repaints from one per tick");
+        }
+        QVERIFY2(paints.count <= static_cast<int>(seconds * refresh) + 5, // a few more for GO itself
+            qPrintable(QString("%1 repaints for %2 ticks").arg(paints.count).arg(ticks)));
     }
 
     void closeWhileRunningEndsTheEventLoop()

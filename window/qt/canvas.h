@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 namespace Velmora {
@@ -16,11 +18,20 @@ public:
     [[nodiscard]] QImage& Image() { return image_; }
     void SetImage(QImage image);
 
+    // Shows the image's current pixels at the next repaint. Repaints come no
+    // more often than the screen refreshes: requests in between merge into
+    // one, which shows the latest pixels.
+    void RequestRepaint();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void Present();
+
     QImage image_;
+    QTimer presentTimer_;
+    QElapsedTimer sinceLastPresent_;
 };
 
 } // namespace Velmora

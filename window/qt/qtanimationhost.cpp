@@ -127,7 +127,7 @@ void QtAnimationHost::CopyOffscreenToCanvas()
     offscreen_ = QImage();
 }
 
-void QtAnimationHost::RequestCanvasRepaint() { widgets_.canvas.update(); }
+void QtAnimationHost::RequestCanvasRepaint() { widgets_.canvas.RequestRepaint(); }
 
 std::string QtAnimationHost::StepText() { return widgets_.stepBox.text().toStdString(); }
 

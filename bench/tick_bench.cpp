@@ -1,0 +1,213 @@
+// In-process timings: composing a frame, one whole tick of the real Qt host
+// at full HD, and the floor a tick cannot beat (filling one frame-sized
+// buffer and copying it once).
+
+#include "motion/animation.h"
+#include "window/qt/canvas.h"
+#include "window/qt/qtanimationhost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int FrameWidth = 1920;
+constexpr int FrameHeight = 1080;
+
+// Resident and peak resident memory of this process, in KiB.
+long StatusKiB(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    long value = 0;
+    while (status >> name) {
+        if (name == field + ":") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+// Fill one frame-sized buffer and copy it once.
+class Floor {
+public:
+    Floor()
+        : source_(Pixels())
+        , target_(Pixels())
+    {
+    }
+
+    void Run()
+    {
+        std::memset(source_.data(), 0xFF, source_.size() * sizeof(std::uint32_t));
+        std::memcpy(target_.data(), source_.data(), source_.size() * sizeof(std::uint32_t));
+        benchmark::ClobberMemory();
+    }
+
+    // The median of many runs, in seconds.
+    double Seconds()
+    {
+        std::vector<double> runs;
+        for (int i = 0; i < 301; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            Run();
+            runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::nth_element(runs.begin(), runs.begin() + 150, runs.end());
+        return runs[150];
+    }
+
+private:
+    static std::size_t Pixels() { return static_cast<std::size_t>(FrameWidth) * FrameHeight; }
+
+    std::vector<std::uint32_t> source_;
+    std::vector<std::uint32_t> target_;
+};
+
+double FloorSeconds()
+{
+    static const double seconds = Floor().Seconds();
+    return seconds;
+}
+
+// The mean time of one iteration since `start`, over the floor's.
+double VsFloor(std::chrono::steady_clock::time_point start, const benchmark::State& state)
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seconds / static_cast<double>(state.iterations()) / FloorSeconds();
+}
+
+// The real host on real widgets, on a screen of exactly full HD below the
+// controls.
+class FullHdHost final : public Velmora::QtAnimationHost {
+public:
+    using QtAnimationHost::QtAnimationHost;
+    void Maximize() override { }
+    int ClientWidth() override { return FrameWidth; }
+    int ClientHeight() override { return FrameHeight + CanvasTop(); }
+};
+
+struct Window {
+    QWidget window;
+    QPushButton* closeButton = new QPushButton(&window);
+    Velmora::Canvas* canvas = new Velmora::Canvas(&window);
+    QLineEdit* stepBox = new QLineEdit(QStringLiteral("0.01"), &window);
+    QLabel* stepProblem = new QLabel(&window);
+    QTimer* timer = new QTimer(&window);
+    FullHdHost host{ Velmora::HostWidgets{ window, *closeButton, *canvas, *stepBox, *stepProblem, *timer } };
+    Velmora::AnimationCycle cycle{ host };
+
+    Window()
+    {
+        window.resize(FrameWidth, FrameHeight + 40);
+        window.show();
+        cycle.Start();
+        timer->stop(); // the benchmark drives the ticks
+    }
+};
+
+void BM_ComposeFrame(benchmark::State& state)
+{
+    double phase = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Velmora::ComposeFrame(FrameWidth, FrameHeight, phase));
+        phase = Velmora::AdvancePhase(phase, 0.01);
+    }
+}
+BENCHMARK(BM_ComposeFrame);
+
+void BM_Floor(benchmark::State& state)
+{
+    Floor floor;
+    for (auto _ : state) {
+        floor.Run();
+    }
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
+
+// One tick: compose, paint off-screen, copy to the canvas image, request a
+// repaint. vs_floor is the tick's time over the floor's.
+void BM_Tick(benchmark::State& state)
+{
+    Window window;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        window.cycle.Tick();
+        window.timer->stop();
+    }
+    state.counters["vs_floor"] = VsFloor(start, state);
+}
+BENCHMARK(BM_Tick)->Unit(benchmark::kMillisecond);
+
+// A tick and the repaint it asks for, as the event loop delivers both.
+void BM_TickAndRepaint(benchmark::State& state)
+{
+    Window window;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        window.cycle.Tick();
+        window.timer->stop();
+        QCoreApplication::processEvents();
+    }
+    state.counters["vs_floor"] = VsFloor(start, state);
+}
+BENCHMARK(BM_TickAndRepaint)->Unit(benchmark::kMillisecond);
+
+// Memory over 100 000 ticks at full HD: resident memory after a warm-up and
+// at the end, and the peak.
+void BM_TickMemory(benchmark::State& state)
+{
+    Window window;
+    for (int i = 0; i < 200; ++i) {
+        window.cycle.Tick();
+        QCoreApplication::processEvents();
+    }
+    const long warm = StatusKiB("VmRSS");
+    for (auto _ : state) {
+        window.cycle.Tick();
+        window.timer->stop();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rss_warm_MiB"] = static_cast<double>(warm) / 1024.0;
+    state.counters["rss_end_MiB"] = static_cast<double>(StatusKiB("VmRSS")) / 1024.0;
+    state.counters["rss_growth_KiB"] = static_cast<double>(StatusKiB("VmRSS") - warm);
+    state.counters["peak_rss_MiB"] = static_cast<double>(StatusKiB("VmHWM")) / 1024.0;
+}
+BENCHMARK(BM_TickMemory)->Iterations(100'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+
+    benchmark::AddCustomContext("floor_ms", std::to_string(FloorSeconds() * 1e3));
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,156 @@
+#include "tests/support/program_session.h"
+
+#include "motion/animation.h"
+#include "window/qt/framepainter.h"
+#include "window/qt/myform.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+
+#include <vector>
+
+namespace Velmora::Testing {
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10'000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+bool StartWindowManager(QProcess& process, const QString& program)
+{
+    process.start(program, {});
+    if (!process.waitForStarted()) {
+        return false;
+    }
+    const QDeadlineTimer deadline(10'000);
+    while (!RunTool("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }).contains("window id")) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QTest::qWait(100);
+    }
+    return true;
+}
+
+std::optional<int> FrameTick(const QImage& shown, double step, int first, int last)
+{
+    std::vector<double> phases{ 0.0 };
+    while (static_cast<int>(phases.size()) <= last) {
+        phases.push_back(AdvancePhase(phases.back(), step));
+    }
+    const QImage screen = shown.convertToFormat(QImage::Format_RGB32);
+    QImage expected(screen.size(), QImage::Format_RGB32);
+    for (int tick = std::max(first, 0); tick <= last; ++tick) {
+        PaintFrame(expected, ComposeFrame(screen.width(), screen.height(), phases[static_cast<std::size_t>(tick)]));
+        if (screen == expected) { // RGB32 compares without the alpha byte
+            return tick;
+        }
+    }
+    return std::nullopt;
+}
+
+ProgramSession::ProgramSession(QString binary)
+    : binary_(std::move(binary))
+{
+    // The same window laid out in this process, on the same display and
+    // fonts, tells where the controls are.
+    const MyForm probe;
+    go_ = probe.findChild<QPushButton*>("buttonGO")->geometry().center();
+    close_ = probe.findChild<QPushButton*>("buttonClose")->geometry().center();
+    stepBox_ = probe.findChild<QLineEdit*>("textBox1")->geometry().center();
+    closeHeight_ = probe.findChild<QPushButton*>("buttonClose")->height();
+}
+
+ProgramSession::~ProgramSession() { Kill(); }
+
+bool ProgramSession::Start()
+{
+    process_.setProgram(binary_);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start();
+    if (!process_.waitForStarted()) {
+        return false;
+    }
+    const QDeadlineTimer deadline(10'000);
+    while (window_.isEmpty() && !deadline.hasExpired()) {
+        window_
+            = RunTool("xdotool", { "search", "--onlyvisible", "--name", "^MyForm$" }).split('\n').value(0).trimmed();
+        QTest::qWait(100);
+    }
+    QTest::qWait(300); // let it map and settle
+    return !window_.isEmpty();
+}
+
+void ProgramSession::Kill()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    window_.clear();
+}
+
+bool ProgramSession::WaitForExit(int milliseconds) { return process_.waitForFinished(milliseconds); }
+
+void ProgramSession::TypeStep(const QString& text)
+{
+    Click(stepBox_);
+    Keys({ "ctrl+a", "BackSpace" });
+    RunTool("xdotool", { "type", "--window", window_, text });
+}
+
+void ProgramSession::AppendToStep(const QString& digit)
+{
+    Click(stepBox_);
+    Keys({ "End", digit });
+}
+
+void ProgramSession::Keys(const QStringList& keys)
+{
+    RunTool("xdotool", QStringList{ "key", "--window", window_ } + keys);
+}
+
+QRect ProgramSession::ClientGeometry() const
+{
+    const QString info = RunTool("xwininfo", { "-id", window_ });
+    const auto field = [&info](const char* name) {
+        const QRegularExpression pattern(QString("%1:\\s+(-?\\d+)").arg(name));
+        return pattern.match(info).captured(1).toInt();
+    };
+    return { field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height") };
+}
+
+QRect ProgramSession::CanvasGeometry() const
+{
+    const QRect client = ClientGeometry();
+    return { client.left(), client.top() + closeHeight_ + 1, client.width(), client.height() - closeHeight_ - 1 };
+}
+
+QImage ProgramSession::CaptureScreen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage ProgramSession::CaptureCanvas() const { return CaptureScreen().copy(CanvasGeometry()); }
+
+void ProgramSession::Click(QPoint inWindow)
+{
+    RunTool("xdotool",
+        { "mousemove", "--window", window_, QString::number(inWindow.x()), QString::number(inWindow.y()), "click",
+            "1" });
+}
+
+} // namespace Velmora::Testing
