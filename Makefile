@@ -8,9 +8,13 @@ JOBS ?= $(shell nproc)
 BUILD_PACKAGES := cmake g++ make binutils libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-ipafont-gothic
 # Running the window tests on a real X server with and without a window manager,
 # and the static analysis.
-TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils clang-tidy
+TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl clang-tidy
+# The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+# How long `make fuzz` runs each fuzz target, in seconds.
+FUZZ_SECONDS ?= 300
 
-.PHONY: all build run test test-release test-sanitize screenshot bench clean
+.PHONY: all build run test test-release test-sanitize test-fuzz fuzz screenshot bench clean
 
 all: build
 
@@ -22,7 +26,7 @@ build:
 run: build
 	build/release/window/qt/Velmora
 
-test: test-release test-sanitize
+test: test-release test-sanitize test-fuzz
 
 test-release:
 	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
@@ -35,6 +39,20 @@ test-sanitize:
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# Each fuzz target briefly (30 s), as part of `make test`.
+test-fuzz:
+	@tools/ensure-packages $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
+	cmake --preset fuzz -DVELMORA_FUZZ_SECONDS=30
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS; the corpora grow in build/fuzz/fuzz/corpus.
+fuzz:
+	@tools/ensure-packages $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
+	cmake --preset fuzz -DVELMORA_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 120 ))
 
 # Refreshes the README's picture from the end-to-end test's capture.
 screenshot: test-release

@@ -1,0 +1,52 @@
+// Sequences of phase advances: a phase that starts within one turn and moves
+// by a step of at most one turn never leaves it; NaN comes only from NaN.
+
+#include "motion/animation.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void Require(bool condition)
+{
+    if (!condition) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2 * sizeof(double)) {
+        return 0;
+    }
+    double phase = 0.0;
+    std::memcpy(&phase, data, sizeof phase);
+    data += sizeof phase;
+    size -= sizeof phase;
+
+    while (size >= sizeof(double)) {
+        double step = 0.0;
+        std::memcpy(&step, data, sizeof step);
+        data += sizeof step;
+        size -= sizeof step;
+
+        const bool inTurn = phase >= 0.0 && phase <= 2.0;
+        const double sum = step + phase;
+        const double next = Velmora::AdvancePhase(phase, step);
+        Require(std::isnan(next) == std::isnan(sum));
+        if (inTurn && step >= 0.0 && step <= 2.0) {
+            Require(next >= 0.0 && next <= 2.0);
+        }
+        if (!std::isnan(sum)) {
+            Require(next <= sum);  // only ever lowered, by at most one turn
+            Require(next >= sum - 2.0);
+        }
+        phase = next;
+    }
+    return 0;
+}
