@@ -8,13 +8,13 @@ JOBS ?= $(shell nproc)
 BUILD_PACKAGES := cmake g++ make binutils libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-ipafont-gothic
 # Running the window tests on a real X server with and without a window manager,
 # and the static analysis.
-TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl clang-tidy
+TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop clang-tidy
 # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 300
 
-.PHONY: all build run test test-release test-sanitize test-fuzz fuzz screenshot bench clean
+.PHONY: all build run test test-release test-sanitize test-fuzz fuzz soak screenshot bench clean
 
 all: build
 
@@ -53,6 +53,14 @@ fuzz:
 	cmake --preset fuzz -DVELMORA_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 120 ))
+
+# The long runs: a million ticks of the real window on a small offscreen
+# screen, a minute at full HD on Xvfb, and a longer storm of user actions.
+soak: build
+	@tools/ensure-packages $(TEST_PACKAGES)
+	cmake --build --preset release -j $(JOBS)
+	env VELMORA_SOAK_TICKS=1000000 VELMORA_SOAK_SECONDS=60 VELMORA_STORM_SESSIONS=6 VELMORA_STORM_EVENTS=200 \
+		ctest --preset release -R 'soak|endurance' -V
 
 # Refreshes the README's picture from the end-to-end test's capture.
 screenshot: test-release

@@ -17,7 +17,7 @@ void Require(bool condition)
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(next >= 0.0 && next <= 2.0);
         }
         if (!std::isnan(sum)) {
-            Require(next <= sum);  // only ever lowered, by at most one turn
+            Require(next <= sum); // only ever lowered, by at most one turn
             Require(next >= sum - 2.0);
         }
         phase = next;

@@ -11,8 +11,7 @@
 
 namespace {
 
-template <typename T>
-T Read(const std::uint8_t*& data, std::size_t& size)
+template <typename T> T Read(const std::uint8_t*& data, std::size_t& size)
 {
     T value{};
     const std::size_t n = size < sizeof(T) ? size : sizeof(T);
@@ -29,7 +28,7 @@ void Require(bool condition)
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -39,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Velmora::Frame frame = Velmora::ComposeFrame(pw, ph, phase);
     Require(frame == Velmora::ComposeFrame(pw, ph, phase));
-    Require(frame[0] == (Velmora::FrameShape{Velmora::ShapeKind::Rectangle, Velmora::Colour::White, 0, 0, pw, ph}));
+    Require(frame[0] == (Velmora::FrameShape{ Velmora::ShapeKind::Rectangle, Velmora::Colour::White, 0, 0, pw, ph }));
     for (std::size_t i = 1; i < frame.size(); ++i) {
         Require(frame[i].kind == Velmora::ShapeKind::Ellipse);
         Require(frame[i].colour == (i < 3 ? Velmora::Colour::Blue : Velmora::Colour::Orange));
@@ -49,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < frame.size(); ++i) {
             const Velmora::FrameShape& s = frame[i];
             if (i >= 3 && s.x == INT_MIN) {
-                continue;  // an angle that is not finite
+                continue; // an angle that is not finite
             }
             Require(s.x >= 0);
             Require(static_cast<std::int64_t>(s.x) + s.width <= pw);

@@ -118,6 +118,14 @@ void ProgramSession::AppendToStep(const QString& digit)
     Keys({ "End", digit });
 }
 
+void ProgramSession::CloseFromWindowManager()
+{
+    RunTool("xdotool", { "windowactivate", "--sync", window_ });
+    // Real key events, which the window manager sees; no modifier is left down.
+    RunTool("xdotool", { "key", "alt+F4" });
+    RunTool("xdotool", { "keyup", "Alt_L", "Alt_R" });
+}
+
 void ProgramSession::Keys(const QStringList& keys)
 {
     RunTool("xdotool", QStringList{ "key", "--window", window_ } + keys);

@@ -39,9 +39,14 @@ public:
     void Kill();
     bool WaitForExit(int milliseconds);
     [[nodiscard]] const QProcess& Process() const { return process_; }
+    [[nodiscard]] const QString& WindowId() const { return window_; }
 
+    void Click(QPoint inWindow);
     void ClickGo() { Click(go_); }
     void ClickClose() { Click(close_); }
+    // Asks the window manager to close the window, as its title bar's close
+    // button does (Alt+F4 to the active window).
+    void CloseFromWindowManager();
     // Replaces the step text by typing, which also stops the rings.
     void TypeStep(const QString& text);
     // Puts the cursor at the end of the step text and types one more digit:
@@ -57,8 +62,6 @@ public:
     [[nodiscard]] QImage CaptureCanvas() const;
 
 private:
-    void Click(QPoint inWindow);
-
     QString binary_;
     QProcess process_;
     QString window_;

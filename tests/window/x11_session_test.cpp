@@ -93,7 +93,7 @@ private slots:
         }
         program->ClickGo();
         QTest::qWait(300);
-        program->Keys({ "--clearmodifiers", "alt+F4" });
+        program->CloseFromWindowManager();
         QVERIFY(program->WaitForExit(5000));
         QCOMPARE(program->Process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(program->Process().exitCode(), 0);
