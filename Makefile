@@ -9,12 +9,14 @@ BUILD_PACKAGES := cmake g++ make binutils libgtest-dev libbenchmark-dev qt6-base
 # Running the window tests on a real X server with and without a window manager,
 # and the static analysis.
 TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop clang-tidy
+# The Windows program: mingw-w64 cross-compilers, and Wine to run it.
+WINDOWS_PACKAGES := mingw-w64 wine64
 # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 300
 
-.PHONY: all build run test test-release test-sanitize test-fuzz fuzz soak screenshot bench clean
+.PHONY: all build run test test-release test-sanitize test-fuzz test-windows windows fuzz soak screenshot bench clean
 
 all: build
 
@@ -26,7 +28,7 @@ build:
 run: build
 	build/release/window/qt/Velmora
 
-test: test-release test-sanitize test-fuzz
+test: test-release test-sanitize test-fuzz test-windows
 
 test-release:
 	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
@@ -39,6 +41,21 @@ test-sanitize:
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# The Windows program, 32-bit (build/windows-x86) and 64-bit (build/windows-x64).
+windows:
+	@tools/ensure-packages $(WINDOWS_PACKAGES)
+	cmake --preset windows-x86
+	cmake --build --preset windows-x86 -j $(JOBS)
+	cmake --preset windows-x64
+	cmake --build --preset windows-x64 -j $(JOBS)
+
+# Its headers and resources, and the 64-bit build under Wine on Xvfb.
+test-windows: windows
+	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release -L windows
 
 # Each fuzz target briefly (30 s), as part of `make test`.
 test-fuzz:

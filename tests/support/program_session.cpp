@@ -62,8 +62,9 @@ std::optional<int> FrameTick(const QImage& shown, double step, int first, int la
     return std::nullopt;
 }
 
-ProgramSession::ProgramSession(QString binary)
+ProgramSession::ProgramSession(QString binary, QStringList arguments)
     : binary_(std::move(binary))
+    , arguments_(std::move(arguments))
 {
     // The same window laid out in this process, on the same display and
     // fonts, tells where the controls are.
@@ -79,12 +80,13 @@ ProgramSession::~ProgramSession() { Kill(); }
 bool ProgramSession::Start()
 {
     process_.setProgram(binary_);
+    process_.setArguments(arguments_);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start();
     if (!process_.waitForStarted()) {
         return false;
     }
-    const QDeadlineTimer deadline(10'000);
+    const QDeadlineTimer deadline(60'000);
     while (window_.isEmpty() && !deadline.hasExpired()) {
         window_
             = RunTool("xdotool", { "search", "--onlyvisible", "--name", "^MyForm$" }).split('\n').value(0).trimmed();

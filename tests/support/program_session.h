@@ -27,7 +27,7 @@ std::optional<int> FrameTick(const QImage& shown, double step, int first, int la
 // (xdotool) and seen through screen captures.
 class ProgramSession {
 public:
-    explicit ProgramSession(QString binary);
+    explicit ProgramSession(QString binary, QStringList arguments = {});
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
     ProgramSession(ProgramSession&&) = delete;
@@ -63,6 +63,7 @@ public:
 
 private:
     QString binary_;
+    QStringList arguments_;
     QProcess process_;
     QString window_;
     QPoint go_;

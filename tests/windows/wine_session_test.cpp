@@ -1,0 +1,174 @@
+// The Windows program (the x86_64 build) under Wine on Xvfb with a window
+// manager, driven by real key events: Tab to GO, Space, then checks of the
+// frame on the screen, the stop on an edit, and Close's exit code.
+
+#include "motion/frame.h"
+#include "tests/support/program_session.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <optional>
+#include <vector>
+
+using Velmora::Testing::ProgramSession;
+using Velmora::Testing::RunTool;
+
+namespace {
+
+constexpr QRgb White = 0xFFFFFF;
+constexpr QRgb Blue = 0x0000FF;
+constexpr QRgb Orange = 0xFFA500;
+
+QRgb Rgb(const QImage& image, QPoint p) { return image.pixel(p) & 0xFFFFFFu; }
+
+// The bounding box of the pixels of the centre's colour connected to it.
+QRect Blob(const QImage& image, QPoint centre)
+{
+    const QRgb colour = Rgb(image, centre);
+    std::vector<bool> seen(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+    std::vector<QPoint> todo{ centre };
+    QRect box(centre, centre);
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        if (!image.rect().contains(p)) {
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(p.y()) * static_cast<std::size_t>(image.width())
+            + static_cast<std::size_t>(p.x());
+        if (seen[index] || Rgb(image, p) != colour) {
+            continue;
+        }
+        seen[index] = true;
+        box = box.united(QRect(p, p));
+        todo.insert(todo.end(), { p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1) });
+    }
+    return box;
+}
+
+} // namespace
+
+class WineSessionTest : public QObject {
+    Q_OBJECT
+
+private:
+    QProcess windowManager;
+    std::optional<ProgramSession> program;
+
+    void Keys(const QStringList& keys)
+    {
+        RunTool("xdotool", { "windowactivate", "--sync", program->WindowId() });
+        RunTool("xdotool", QStringList{ "key", "--delay", "50" } + keys);
+    }
+
+    // The canvas: the client area's full width from the first row below the
+    // controls that is white down to the bottom (its left column is).
+    [[nodiscard]] QRect Canvas(const QImage& screen) const
+    {
+        const QRect client = program->ClientGeometry();
+        int top = client.bottom();
+        while (top > client.top() && Rgb(screen, QPoint(client.left() + 1, top - 1)) == White) {
+            --top;
+        }
+        return { client.left(), top, client.width(), client.bottom() + 1 - top };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(Velmora::Testing::StartWindowManager(windowManager, "openbox"), "the window manager did not start");
+        QProcess boot;
+        boot.start(WINE64, { "wineboot", "--init" });
+        QVERIFY(boot.waitForFinished(180'000));
+    }
+
+    void cleanupTestCase()
+    {
+        RunTool("wineserver", { "-k" });
+        windowManager.terminate();
+        windowManager.waitForFinished(3000);
+    }
+
+    void init()
+    {
+        program.emplace(WINE64, QStringList{ WINDOWS_PROGRAM });
+        QVERIFY2(program->Start(), "the program's window did not appear");
+    }
+
+    void cleanup() { program.reset(); }
+
+    void goShowsTheExactFrameBelowTheControls()
+    {
+        // The step box starts with the focus and its text selected: "0"
+        // replaces it, so every frame is the one at phase 0.
+        Keys({ "0", "Tab", "space" });
+        QTest::qWait(1500);
+        const QImage screen = ProgramSession::CaptureScreen();
+        const QRect client = program->ClientGeometry();
+        const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(client.width(), screenRect.width());
+        QCOMPARE(client.bottom(), screenRect.bottom());
+
+        const QRect canvas = Canvas(screen);
+        QVERIFY(canvas.top() > client.top() + 10); // below the controls
+        const QImage shown = screen.copy(canvas);
+        const Velmora::Frame frame = Velmora::ComposeFrame(shown.width(), shown.height(), 0.0);
+        qInfo("canvas %dx%d at (%d, %d)", shown.width(), shown.height(), canvas.left(), canvas.top());
+
+        for (std::size_t i = 1; i < frame.size(); ++i) {
+            const Velmora::FrameShape& s = frame[i];
+            const QRect expected(s.x, s.y, s.width, s.height);
+            const QRect blob = Blob(shown, expected.center());
+            QCOMPARE(Rgb(shown, expected.center()), i < 3 ? Blue : Orange);
+            // GDI decides which edge pixels an ellipse covers; one pixel of
+            // leeway on each side.
+            QVERIFY2(std::abs(blob.left() - expected.left()) <= 1 && std::abs(blob.top() - expected.top()) <= 1
+                    && std::abs(blob.right() - expected.right()) <= 1
+                    && std::abs(blob.bottom() - expected.bottom()) <= 1,
+                qPrintable(QString("shape %1: painted (%2, %3, %4 x %5), expected (%6, %7, %8 x %9)")
+                               .arg(i)
+                               .arg(blob.x())
+                               .arg(blob.y())
+                               .arg(blob.width())
+                               .arg(blob.height())
+                               .arg(s.x)
+                               .arg(s.y)
+                               .arg(s.width)
+                               .arg(s.height)));
+        }
+        for (int y = 0; y < shown.height(); y += 2) {
+            for (int x = 0; x < shown.width(); x += 2) {
+                const QRgb p = Rgb(shown, QPoint(x, y));
+                QVERIFY2(p == White || p == Blue || p == Orange, "a blended pixel: the shapes are anti-aliased");
+            }
+        }
+    }
+
+    void editStopsTheRingsAndCloseGivesExitCodeZero()
+    {
+        Keys({ "Tab", "space" }); // GO at the default 0.01
+        QTest::qWait(1000);
+        const QImage running = ProgramSession::CaptureScreen();
+        const QRect turning = Canvas(running);
+        QTest::qWait(300);
+        QVERIFY2(ProgramSession::CaptureScreen().copy(turning) != running.copy(turning), "the rings do not turn");
+        Keys({ "shift+Tab", "End", "5" }); // an edit stops the rings
+        QTest::qWait(300);
+        const QImage before = ProgramSession::CaptureScreen();
+        const QRect canvas = Canvas(before);
+        QTest::qWait(500);
+        // The canvas only: the step box's caret blinks.
+        QVERIFY2(
+            ProgramSession::CaptureScreen().copy(canvas) == before.copy(canvas), "the rings still turn after an edit");
+
+        Keys({ "Tab", "Tab", "Return" }); // Enter on the focused Close button
+        QVERIFY(program->WaitForExit(10'000));
+        QCOMPARE(program->Process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->Process().exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(WineSessionTest)
+#include "wine_session_test.moc"

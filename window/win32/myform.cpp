@@ -1,0 +1,271 @@
+#include "window/win32/myform.h"
+
+#include <cmath>
+#include <string>
+
+namespace Velmora {
+
+namespace {
+
+constexpr wchar_t FormClass[] = L"VelmoraMyForm";
+constexpr wchar_t CanvasClass[] = L"VelmoraCanvas";
+constexpr UINT_PTR Timer1 = 1;
+
+enum ControlId : int { Label1 = 100, TextBox1, ButtonGO, ButtonClose, PictureBox1, StepProblem };
+
+// The layout is designed for a font whose average character measures
+// 6 x 12 pixels; other fonts scale it, width and height apart.
+struct LayoutScale {
+    double x;
+    double y;
+
+    [[nodiscard]] int X(int value) const { return static_cast<int>(std::lround(value * x)); }
+    [[nodiscard]] int Y(int value) const { return static_cast<int>(std::lround(value * y)); }
+};
+
+// The average width of the 52 Latin letters, and the font's height.
+LayoutScale MeasureFont(HFONT font)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    static constexpr wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, letters, 52, &extent);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    return { extent.cx / 52.0 / 6.0, metrics.tmHeight / 12.0 };
+}
+
+GdiObject StepFont(BYTE charset)
+{
+    HDC dc = GetDC(nullptr);
+    const int height = -MulDiv(12, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, dc);
+    return GdiObject(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS UI Gothic"));
+}
+
+GdiObject UserInterfaceFont()
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    return GdiObject(CreateFontIndirectW(&metrics.lfMessageFont));
+}
+
+HWND Child(HWND parent, const wchar_t* windowClass, const wchar_t* text, DWORD style, int id)
+{
+    return CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+}
+
+void SetFont(HWND control, const GdiObject& font)
+{
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+}
+
+void RegisterClasses()
+{
+    static const bool registered = [] {
+        WNDCLASSEXW form{};
+        form.cbSize = sizeof form;
+        form.lpfnWndProc = DefWindowProcW;
+        form.hInstance = GetModuleHandleW(nullptr);
+        form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        form.lpszClassName = FormClass;
+        RegisterClassExW(&form);
+        WNDCLASSEXW canvas = form;
+        canvas.hbrBackground = nullptr;
+        canvas.lpszClassName = CanvasClass;
+        RegisterClassExW(&canvas);
+        return true;
+    }();
+    static_cast<void>(registered);
+}
+
+} // namespace
+
+MyForm::MyForm()
+{
+    RegisterClasses();
+    InitializeComponent();
+}
+
+MyForm::~MyForm()
+{
+    if (form != nullptr) {
+        KillTimer(form, Timer1);
+        DestroyWindow(form);
+    }
+}
+
+void MyForm::InitializeComponent()
+{
+    uiFont = UserInterfaceFont();
+    labelFont = StepFont(ANSI_CHARSET);
+    textBoxFont = StepFont(SHIFTJIS_CHARSET);
+    const LayoutScale scale = MeasureFont(static_cast<HFONT>(uiFont.get()));
+
+    RECT frame{ 0, 0, scale.X(472), scale.Y(262) };
+    const DWORD style = WS_OVERLAPPEDWINDOW;
+    const DWORD exStyle = WS_EX_CONTROLPARENT;
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    form = CreateWindowExW(exStyle, FormClass, L"MyForm", style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+        frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(form, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(form, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MyForm::WindowProc));
+
+    // Tab follows the creation order: step box, GO, Close. The step box is
+    // created before its caption, so it lies in front where they overlap.
+    textBox1 = Child(form, L"EDIT", L"0.01", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, TextBox1);
+    buttonGO = Child(form, L"BUTTON", L"GO", WS_TABSTOP | BS_PUSHBUTTON, ButtonGO);
+    buttonClose = Child(form, L"BUTTON", L"Close", WS_TABSTOP | BS_PUSHBUTTON, ButtonClose);
+    pictureBox1 = Child(form, CanvasClass, L"", 0, PictureBox1);
+    label1 = Child(form, L"STATIC", L"Step Size = ", SS_LEFT | SS_NOPREFIX, Label1);
+    stepProblem = Child(form, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, StepProblem);
+    SetWindowLongPtrW(pictureBox1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(pictureBox1, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MyForm::CanvasProc));
+
+    SetFont(label1, labelFont);
+    SetFont(textBox1, textBoxFont);
+    SetFont(buttonGO, uiFont);
+    SetFont(buttonClose, uiFont);
+    SetFont(stepProblem, uiFont);
+
+    // The caption sizes itself to its text.
+    {
+        HDC dc = GetDC(label1);
+        HGDIOBJ previous = SelectObject(dc, labelFont.get());
+        SIZE text{};
+        GetTextExtentPoint32W(dc, L"Step Size = ", 12, &text);
+        SelectObject(dc, previous);
+        ReleaseDC(label1, dc);
+        MoveWindow(label1, scale.X(1), scale.Y(-1), text.cx + 1, text.cy, FALSE);
+    }
+    MoveWindow(textBox1, scale.X(85), scale.Y(-1), scale.X(83), scale.Y(23), FALSE);
+    MoveWindow(buttonGO, scale.X(222), scale.Y(1), scale.X(75), scale.Y(23), FALSE);
+    MoveWindow(buttonClose, scale.X(331), scale.Y(1), scale.X(75), scale.Y(23), FALSE);
+    MoveWindow(pictureBox1, scale.X(101), scale.Y(70), scale.X(100), scale.Y(50), FALSE);
+    MoveWindow(stepProblem, scale.X(331 + 75 + 12), scale.Y(1), scale.X(420), scale.Y(23), FALSE);
+    ShowWindow(stepProblem, SW_HIDE);
+
+    initialized = true;
+}
+
+void MyForm::ShowDialog()
+{
+    ShowWindow(form, SW_SHOWNORMAL);
+    SetFocus(textBox1);
+    SendMessageW(textBox1, EM_SETSEL, 0, -1);
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (!IsDialogMessageW(form, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+LRESULT CALLBACK MyForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<MyForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->Handle(window, message, wParam, lParam);
+}
+
+LRESULT MyForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case ButtonGO:
+            buttonGO_Click();
+            return 0;
+        case ButtonClose:
+            buttonClose_Click();
+            return 0;
+        case TextBox1:
+            if (HIWORD(wParam) == EN_CHANGE && initialized) {
+                textBox1_TextChanged();
+            }
+            return 0;
+        default:
+            // Enter and Esc arrive as IDOK and IDCANCEL: the window has no
+            // default or cancel button, so they do nothing.
+            return 0;
+        }
+    case WM_TIMER:
+        if (wParam == Timer1) {
+            timer1_Tick();
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        if (reinterpret_cast<HWND>(lParam) == stepProblem) {
+            SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0xB0, 0x00, 0x20));
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        break;
+    case WM_CLOSE:
+        KillTimer(window, Timer1);
+        timerRunning = false;
+        DestroyWindow(window);
+        return 0;
+    case WM_DESTROY:
+        form = nullptr;
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MyForm::CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<MyForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self != nullptr) {
+        if (message == WM_PAINT) {
+            self->PaintCanvas();
+            return 0;
+        }
+        if (message == WM_ERASEBKGND) {
+            return 1; // the paint covers every pixel
+        }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void MyForm::PaintCanvas()
+{
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(pictureBox1, &paint);
+    RECT client{};
+    GetClientRect(pictureBox1, &client);
+    if (canvasImage) {
+        BitBlt(dc, 0, 0, canvasImage->Width(), canvasImage->Height(), canvasImage->Dc(), 0, 0, SRCCOPY);
+        // Where there is no image, the window's background shows.
+        RECT right{ canvasImage->Width(), 0, client.right, client.bottom };
+        RECT below{ 0, canvasImage->Height(), canvasImage->Width(), client.bottom };
+        FillRect(dc, &right, GetSysColorBrush(COLOR_BTNFACE));
+        FillRect(dc, &below, GetSysColorBrush(COLOR_BTNFACE));
+    } else {
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    }
+    EndPaint(pictureBox1, &paint);
+}
+
+void MyForm::buttonGO_Click() { cycle.Start(); }
+
+void MyForm::buttonClose_Click() { SendMessageW(form, WM_CLOSE, 0, 0); }
+
+void MyForm::timer1_Tick() { cycle.Tick(); }
+
+void MyForm::textBox1_TextChanged() { cycle.StepTextChanged(); }
+
+} // namespace Velmora
