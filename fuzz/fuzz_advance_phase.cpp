@@ -1,6 +1,7 @@
 // Sequences of phase advances: a phase that starts within one turn and moves
 // by a step of at most one turn never leaves it; NaN comes only from NaN.
 
+#include "fuzz/require.h"
 #include "motion/animation.h"
 
 #include <cmath>
@@ -8,16 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-void Require(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
-
-} // namespace
+using Velmora::Fuzzing::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

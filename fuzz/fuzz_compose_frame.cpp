@@ -1,6 +1,7 @@
 // Any canvas size and any phase bit pattern: the frame is defined, ordered and
 // stays within the canvas horizontally.
 
+#include "fuzz/require.h"
 #include "motion/frame.h"
 
 #include <climits>
@@ -21,14 +22,9 @@ template <typename T> T Read(const std::uint8_t*& data, std::size_t& size)
     return value;
 }
 
-void Require(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
-
 } // namespace
+
+using Velmora::Fuzzing::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

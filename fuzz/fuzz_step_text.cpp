@@ -1,6 +1,7 @@
 // Any text in the step box: reading it never fails, and a number it gives is
 // finite and the same with blanks around it.
 
+#include "fuzz/require.h"
 #include "window/qt/steptext.h"
 
 #include <QString>
@@ -9,16 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void Require(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
-
-} // namespace
+using Velmora::Fuzzing::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

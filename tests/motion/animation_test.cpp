@@ -14,22 +14,28 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-const Calls StartUpToImage = {
-    "StopTimer",
-    "Maximize",
-    "ProcessPendingRepaints",
-    "SetCanvasLeft 0",
-    "CloseButtonHeight",
-    "SetCanvasTop 25",
-    "ClientWidth",
-    "SetCanvasWidth 1000",
-    "ClientHeight",
-    "CanvasTop",
-    "SetCanvasHeight 500",
-    "CanvasWidth",
-    "CanvasHeight",
-    "NewCanvasImage 1000x500",
-};
+// A start's calls up to and including the new canvas image, for a canvas
+// of this size below a Close button 24 pixels high.
+Calls StartUpToImage(int width, int height)
+{
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    return {
+        "StopTimer",
+        "Maximize",
+        "ProcessPendingRepaints",
+        "SetCanvasLeft 0",
+        "CloseButtonHeight",
+        "SetCanvasTop 25",
+        "ClientWidth",
+        "SetCanvasWidth " + std::to_string(width),
+        "ClientHeight",
+        "CanvasTop",
+        "SetCanvasHeight " + std::to_string(height),
+        "CanvasWidth",
+        "CanvasHeight",
+        "NewCanvasImage " + size,
+    };
+}
 
 Calls Concat(Calls head, const Calls& tail)
 {
@@ -48,7 +54,7 @@ TEST_F(AnimationCycleTest, StartPlacesAndClearsTheCanvasThenRunsAtOneMillisecond
     cycle.Start();
 
     EXPECT_EQ(host.calls,
-        Concat(StartUpToImage,
+        Concat(StartUpToImage(1000, 500),
             { "ClearCanvasImage", "StepText", "ParseNumber 0.01", "ReportStepText ok", "SetTimerInterval 1",
                 "StartTimer" }));
     EXPECT_EQ(cycle.State().pw, 1000);
@@ -144,26 +150,8 @@ TEST_F(AnimationCycleTest, TextThatIsNotANumberLeavesAWhiteCanvasAndTheOldStep)
 
     cycle.Start();
 
-    const Calls expected = {
-        "StopTimer",
-        "Maximize",
-        "ProcessPendingRepaints",
-        "SetCanvasLeft 0",
-        "CloseButtonHeight",
-        "SetCanvasTop 25",
-        "ClientWidth",
-        "SetCanvasWidth 1000",
-        "ClientHeight",
-        "CanvasTop",
-        "SetCanvasHeight 700",
-        "CanvasWidth",
-        "CanvasHeight",
-        "NewCanvasImage 1000x700",
-        "ClearCanvasImage",
-        "StepText",
-        "ParseNumber fast",
-        "ReportStepText bad",
-    };
+    const Calls expected = Concat(
+        StartUpToImage(1000, 700), { "ClearCanvasImage", "StepText", "ParseNumber fast", "ReportStepText bad" });
     EXPECT_EQ(host.calls, expected);
     EXPECT_FALSE(host.timerRunning);
     EXPECT_EQ(cycle.State().pw, 1000);
@@ -190,10 +178,7 @@ TEST_F(AnimationCycleTest, CanvasImageThatCannotBeMadeEndsTheStartStopped)
 
     cycle.Start();
 
-    Calls expected = StartUpToImage;
-    expected[10] = "SetCanvasHeight 0";
-    expected.back() = "NewCanvasImage 1000x0";
-    EXPECT_EQ(host.calls, expected);
+    EXPECT_EQ(host.calls, StartUpToImage(1000, 0));
     EXPECT_FALSE(host.timerRunning);
     EXPECT_EQ(cycle.State().pw, 1000);
     EXPECT_EQ(cycle.State().ph, 0);
