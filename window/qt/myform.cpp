@@ -32,8 +32,9 @@ QFont StepFont()
 
 } // namespace
 
+// The window sets no font of its own, so it has the application's.
 MyForm::MyForm()
-    : MyForm(MeasureFont(QApplication::font(this)))
+    : MyForm(MeasureFont(QApplication::font()))
 {
 }
 
