@@ -5,6 +5,8 @@
 #include "motion/frame.h"
 #include "tests/support/program_session.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
