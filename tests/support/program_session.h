@@ -41,7 +41,6 @@ public:
     [[nodiscard]] const QProcess& Process() const { return process_; }
     [[nodiscard]] const QString& WindowId() const { return window_; }
 
-    void Click(QPoint inWindow);
     void ClickGo() { Click(go_); }
     void ClickClose() { Click(close_); }
     // Asks the window manager to close the window, as its title bar's close
@@ -62,6 +61,7 @@ public:
     [[nodiscard]] QImage CaptureCanvas() const;
 
 private:
+    void Click(QPoint inWindow);
     QString binary_;
     QStringList arguments_;
     QProcess process_;

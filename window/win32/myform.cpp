@@ -9,7 +9,6 @@ namespace {
 
 constexpr wchar_t FormClass[] = L"VelmoraMyForm";
 constexpr wchar_t CanvasClass[] = L"VelmoraCanvas";
-constexpr UINT_PTR Timer1 = 1;
 
 enum ControlId : int { Label1 = 100, TextBox1, ButtonGO, ButtonClose, PictureBox1, StepProblem };
 

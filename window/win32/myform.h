@@ -77,7 +77,8 @@ private:
 
     bool initialized = false;
     bool timerRunning = false;
-    UINT timerInterval = 10;
+    static constexpr UINT_PTR Timer1 = 1;
+    UINT timerInterval = AnimationCycle::IdleTimerInterval;
 
     std::optional<Dib> canvasImage;
     std::optional<Dib> offscreen;

@@ -9,8 +9,6 @@ namespace Velmora {
 
 namespace {
 
-constexpr UINT_PTR Timer1 = 1;
-
 COLORREF ToColorRef(Colour colour)
 {
     switch (colour) {
