@@ -1,5 +1,6 @@
 // Runs the real program on a real X server, with or without a window manager
 // (VELMORA_TEST_WM names one to start), and drives it with real input events.
+// VELMORA_PROGRAM runs another copy of the program, such as an installed one.
 
 #include "tests/support/program_session.h"
 
@@ -39,7 +40,7 @@ private slots:
 
     void init()
     {
-        program.emplace(QStringLiteral(VELMORA_BINARY));
+        program.emplace(qEnvironmentVariable("VELMORA_PROGRAM", QStringLiteral(VELMORA_BINARY)));
         QVERIFY2(program->Start(), "the program's window did not appear");
     }
 

@@ -1,0 +1,21 @@
+# Installs the build into an empty staging folder (DESTDIR) and checks that it
+# holds exactly the expected files, all under the prefix.
+#   cmake -DBUILD=dir -DSTAGE=dir -DPREFIX=/usr/local -DAPP_ID=id -P staged_install.cmake
+
+include(${CMAKE_CURRENT_LIST_DIR}/expected_files.cmake)
+
+file(REMOVE_RECURSE ${STAGE})
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGE} ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+    RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "cmake --install failed: ${failed}")
+endif()
+
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${STAGE}${PREFIX} ${STAGE}/*)
+list(SORT installed)
+if(NOT installed STREQUAL expected_files)
+    string(REPLACE ";" "\n  " installed "${installed}")
+    string(REPLACE ";" "\n  " expected_files "${expected_files}")
+    message(FATAL_ERROR "the staged install under ${PREFIX} holds\n  ${installed}\nbut should hold\n  ${expected_files}")
+endif()
