@@ -13,10 +13,17 @@ TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop clang-tidy
 WINDOWS_PACKAGES := mingw-w64 wine64
 # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+# Installing and packaging, and checking what they produce: dpkg-shlibdeps
+# (with `file`, which CPack uses to find executables), the menu-entry and
+# metadata validators, lintian.
+PACKAGE_PACKAGES := dpkg-dev file desktop-file-utils appstream lintian
+# Where `make install` puts the program.
+PREFIX ?= /usr/local
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 300
 
-.PHONY: all build run test test-release test-sanitize test-fuzz test-windows windows fuzz soak screenshot bench clean
+.PHONY: all build run install uninstall package test test-release test-sanitize test-fuzz test-windows windows fuzz soak \
+	screenshot bench clean
 
 all: build
 
@@ -28,16 +35,33 @@ build:
 run: build
 	build/release/window/qt/Velmora
 
+# The program, its menu entry, metadata, manual page and copyright under
+# PREFIX (and DESTDIR, when given).
+install: build
+	cmake --install build/release --prefix $(PREFIX)
+
+# Removes what the last `make install` put in place.
+uninstall:
+	xargs -r rm -f -- < build/release/install_manifest.txt
+	sed -n 's|/copyright$$||p' build/release/install_manifest.txt | xargs -r rmdir --ignore-fail-on-non-empty --
+
+# The Debian package and the 32-bit Windows zip, in build/package.
+package: build windows
+	@tools/ensure-packages $(PACKAGE_PACKAGES)
+	cpack --config build/release/CPackConfig.cmake -B build/package
+	cpack --config build/windows-x86/CPackConfig.cmake -B build/package
+	@ls -1 build/package/*.deb build/package/*.zip
+
 test: test-release test-sanitize test-fuzz test-windows
 
 test-release:
-	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
+	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -j $(JOBS)
 
 test-sanitize:
-	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
+	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
@@ -52,7 +76,7 @@ windows:
 
 # Its headers and resources, and the 64-bit build under Wine on Xvfb.
 test-windows: windows
-	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
+	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -L windows

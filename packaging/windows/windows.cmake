@@ -3,7 +3,9 @@
 
 install(TARGETS Velmora RUNTIME DESTINATION .)
 
-# Notepad on older Windows shows nothing but one long line without CRLF.
+# Notepad on older Windows shows nothing but one long line without CRLF; the
+# wrapped description brings line ends of its own.
+string(REPLACE "\n" "\r\n" VELMORA_DESCRIPTION_WRAPPED "${VELMORA_DESCRIPTION_WRAPPED}")
 configure_file(windows/README.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
 
