@@ -40,10 +40,9 @@ run: build
 install: build
 	cmake --install build/release --prefix $(PREFIX)
 
-# Removes what the last `make install` put in place.
-uninstall:
-	xargs -r rm -f -- < build/release/install_manifest.txt
-	sed -n 's|/copyright$$||p' build/release/install_manifest.txt | xargs -r rmdir --ignore-fail-on-non-empty --
+# Removes what `make install` puts under PREFIX (and DESTDIR).
+uninstall: build
+	cmake -DBUILD=build/release -DPREFIX=$(PREFIX) -P tools/uninstall.cmake
 
 # The Debian package and the 32-bit Windows zip, in build/package.
 package: build windows

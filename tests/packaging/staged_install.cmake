@@ -1,6 +1,6 @@
 # Installs the build into an empty staging folder (DESTDIR) and checks that it
 # holds exactly the expected files, all under the prefix.
-#   cmake -DBUILD=dir -DSTAGE=dir -DPREFIX=/usr/local -DAPP_ID=id -P staged_install.cmake
+#   cmake -DBUILD=dir -DSTAGE=dir -DPREFIX=/usr/local -DAPP_ID=id [-DUNINSTALL=script] -P staged_install.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/expected_files.cmake)
 
@@ -18,4 +18,17 @@ if(NOT installed STREQUAL expected_files)
     string(REPLACE ";" "\n  " installed "${installed}")
     string(REPLACE ";" "\n  " expected_files "${expected_files}")
     message(FATAL_ERROR "the staged install under ${PREFIX} holds\n  ${installed}\nbut should hold\n  ${expected_files}")
+endif()
+
+# With UNINSTALL (the uninstall script), removes it all again: no file may be
+# left, nor the program's documentation folder.
+if(UNINSTALL)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGE} ${CMAKE_COMMAND} -DBUILD=${BUILD} -DPREFIX=${PREFIX}
+                -P ${UNINSTALL}
+        COMMAND_ERROR_IS_FATAL ANY)
+    file(GLOB_RECURSE left LIST_DIRECTORIES false ${STAGE}/*)
+    if(left OR EXISTS ${STAGE}${PREFIX}/share/doc/velmora)
+        message(FATAL_ERROR "uninstalling left ${left}")
+    endif()
 endif()
