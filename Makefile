@@ -36,13 +36,17 @@ run: build
 	build/release/window/qt/Velmora
 
 # The program, its menu entry, metadata, manual page and copyright under
-# PREFIX (and DESTDIR, when given).
-install: build
+# PREFIX (and DESTDIR, when given). It installs what `make` built and builds
+# only when nothing is, so that `sudo make install` leaves the build alone.
+install: build/release/CMakeCache.txt
 	cmake --install build/release --prefix $(PREFIX)
 
 # Removes what `make install` puts under PREFIX (and DESTDIR).
-uninstall: build
+uninstall: build/release/CMakeCache.txt
 	cmake -DBUILD=build/release -DPREFIX=$(PREFIX) -P tools/uninstall.cmake
+
+build/release/CMakeCache.txt:
+	$(MAKE) build
 
 # The Debian package and the 32-bit Windows zip, in build/package.
 package: build windows
