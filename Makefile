@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 
 # Building the program and its tests.
-BUILD_PACKAGES := cmake g++ make binutils libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-ipafont-gothic
+BUILD_PACKAGES := cmake g++ make binutils libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic
 # Running the window tests on a real X server with and without a window manager,
 # and the static analysis.
 TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop clang-tidy

@@ -72,8 +72,16 @@ ProgramSession::ProgramSession(QString binary, QStringList arguments)
     go_ = probe.findChild<QPushButton*>("buttonGO")->geometry().center();
     close_ = probe.findChild<QPushButton*>("buttonClose")->geometry().center();
     stepBox_ = probe.findChild<QLineEdit*>("textBox1")->geometry().center();
-    closeHeight_ = probe.findChild<QPushButton*>("buttonClose")->height();
+    closeLogicalBottom_ = probe.findChild<QPushButton*>("buttonClose")->geometry().bottom();
 }
+
+void ProgramSession::SetScale(const QString& variable, double factor)
+{
+    environment_.insert(variable, QString::number(factor));
+    scale_ = factor;
+}
+
+QPoint ProgramSession::Device(QPoint logical) const { return (QPointF(logical) * scale_).toPoint(); }
 
 ProgramSession::~ProgramSession() { Kill(); }
 
@@ -81,6 +89,7 @@ bool ProgramSession::Start()
 {
     process_.setProgram(binary_);
     process_.setArguments(arguments_);
+    process_.setProcessEnvironment(environment_);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start();
     if (!process_.waitForStarted()) {
@@ -93,7 +102,30 @@ bool ProgramSession::Start()
         QTest::qWait(100);
     }
     QTest::qWait(300); // let it map and settle
-    return !window_.isEmpty();
+    if (window_.isEmpty()) {
+        return false;
+    }
+    // The controls keep their places when the window grows, so the button's
+    // bottom seen now is where the canvas must meet it. Below the button
+    // lies the window's bare background (the canvas starts further left).
+    closeBottom_ = MeasureCloseButtonBottom(static_cast<int>((closeLogicalBottom_ + 12) * scale_));
+    return true;
+}
+
+int ProgramSession::CloseButtonColumn() const { return Device(close_).x(); }
+
+int ProgramSession::MeasureCloseButtonBottom(int below) const
+{
+    const QRect client = ClientGeometry();
+    const QImage screen = CaptureScreen();
+    const int x = client.left() + CloseButtonColumn();
+    const QRgb background = screen.pixel(x, client.top() + below);
+    for (int y = below - 1; y >= 0; --y) {
+        if (screen.pixel(x, client.top() + y) != background) {
+            return y;
+        }
+    }
+    return -1;
 }
 
 void ProgramSession::Kill()
@@ -146,7 +178,7 @@ QRect ProgramSession::ClientGeometry() const
 QRect ProgramSession::CanvasGeometry() const
 {
     const QRect client = ClientGeometry();
-    return { client.left(), client.top() + closeHeight_ + 1, client.width(), client.height() - closeHeight_ - 1 };
+    return { client.left(), client.top() + closeBottom_ + 1, client.width(), client.height() - closeBottom_ - 1 };
 }
 
 QImage ProgramSession::CaptureScreen()
@@ -156,8 +188,9 @@ QImage ProgramSession::CaptureScreen()
 
 QImage ProgramSession::CaptureCanvas() const { return CaptureScreen().copy(CanvasGeometry()); }
 
-void ProgramSession::Click(QPoint inWindow)
+void ProgramSession::Click(QPoint logical)
 {
+    const QPoint inWindow = Device(logical);
     RunTool("xdotool",
         { "mousemove", "--window", window_, QString::number(inWindow.x()), QString::number(inWindow.y()), "click",
             "1" });

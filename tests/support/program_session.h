@@ -28,13 +28,16 @@ std::optional<int> FrameTick(const QImage& shown, double step, int first, int la
 class ProgramSession {
 public:
     explicit ProgramSession(QString binary, QStringList arguments = {});
+    // Runs the program scaled by this factor through the given Qt variable
+    // (QT_SCALE_FACTOR or QT_SCREEN_SCALE_FACTORS); before Start.
+    void SetScale(const QString& variable, double factor);
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
     ProgramSession(ProgramSession&&) = delete;
     ProgramSession& operator=(ProgramSession&&) = delete;
     ~ProgramSession();
 
-    // Starts the program and waits until its window is mapped.
+    // Starts the program and waits until its window is mapped and painted.
     bool Start();
     void Kill();
     bool WaitForExit(int milliseconds);
@@ -53,15 +56,25 @@ public:
     void AppendToStep(const QString& digit);
     void Keys(const QStringList& keys);
 
-    // The window's client area and the canvas below the controls, in screen
-    // coordinates.
+    // The window's client area, in screen coordinates.
     [[nodiscard]] QRect ClientGeometry() const;
+    // The last row of the Close button on screen, in client coordinates, as
+    // seen when the window appeared.
+    [[nodiscard]] int CloseButtonBottom() const { return closeBottom_; }
+    // The Close button's column through its centre, in client coordinates.
+    [[nodiscard]] int CloseButtonColumn() const;
+    // Where the canvas belongs once GO was pressed: from the row under the
+    // Close button to the client area's last row, its full width.
     [[nodiscard]] QRect CanvasGeometry() const;
     [[nodiscard]] static QImage CaptureScreen();
     [[nodiscard]] QImage CaptureCanvas() const;
 
 private:
-    void Click(QPoint inWindow);
+    void Click(QPoint logical);
+    [[nodiscard]] QPoint Device(QPoint logical) const;
+    // The last row above `below` in the Close button's column that differs
+    // from the window's background, in client coordinates.
+    [[nodiscard]] int MeasureCloseButtonBottom(int below) const;
     QString binary_;
     QStringList arguments_;
     QProcess process_;
@@ -69,7 +82,10 @@ private:
     QPoint go_;
     QPoint close_;
     QPoint stepBox_;
-    int closeHeight_ = 0;
+    int closeBottom_ = 0;
+    int closeLogicalBottom_ = 0;
+    double scale_ = 1.0;
+    QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
 };
 
 } // namespace Velmora::Testing

@@ -1,8 +1,11 @@
 #include "window/qt/canvas.h"
 
-#include <QPaintEvent>
+#include "window/qt/devicegeometry.h"
+
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +26,19 @@ Canvas::Canvas(QWidget* parent)
 void Canvas::SetImage(QImage image)
 {
     image_ = std::move(image);
+    update();
+}
+
+QRect Canvas::DeviceGeometry() const { return device_.value_or(DeviceRect(*this)); }
+
+void Canvas::SetDeviceGeometry(const QRect& device)
+{
+    device_ = device;
+    setGeometry(LogicalCover(device, devicePixelRatioF()));
+    // Where no logical position lands on the first device row or column,
+    // the canvas starts on a sliver of what lies under it, which must keep
+    // showing through.
+    setAttribute(Qt::WA_OpaquePaintEvent, DeviceRect(*this).topLeft() == device.topLeft());
     update();
 }
 
@@ -47,24 +63,24 @@ void Canvas::Present()
     update();
 }
 
-void Canvas::paintEvent(QPaintEvent* event)
+void Canvas::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    // The image holds device pixels: on a high-density screen it is drawn
-    // at its logical size, which puts one image pixel on one screen pixel.
+    // Paint in device pixels, from the device rectangle's top-left: the
+    // image then lands one image pixel on one screen pixel, at any scale.
     // The painter is clipped to the region being repainted.
-    const qreal ratio = devicePixelRatioF();
-    const QRectF imageRect(QPointF(0, 0), QSizeF(image_.size()) / ratio);
-    if (!image_.isNull()) {
-        if (ratio == 1.0) {
-            painter.drawImage(QPoint(0, 0), image_);
-        } else {
-            painter.drawImage(imageRect, image_);
-        }
+    const QRect device = DeviceGeometry();
+    const QTransform toDevice = painter.deviceTransform();
+    const QPointF shift = QPointF(device.topLeft()) - QPointF(pos()) * devicePixelRatioF();
+    const QPoint at = (toDevice.map(QPointF(0, 0)) + shift).toPoint();
+    painter.setWorldTransform(QTransform::fromTranslate(at.x(), at.y()) * toDevice.inverted());
+    const QRect area(QPoint(0, 0), device.size());
+    const QRect imageRect = image_.rect().intersected(area);
+    if (!imageRect.isEmpty()) {
+        painter.drawImage(QPoint(0, 0), image_, imageRect);
     }
     // Where there is no image, the window's background shows.
-    const QRegion uncovered = QRegion(event->rect()).subtracted(QRegion(imageRect.toAlignedRect()));
-    for (const QRect& rect : uncovered) {
+    for (const QRect& rect : QRegion(area).subtracted(QRegion(imageRect))) {
         painter.fillRect(rect, palette().window());
     }
 }

@@ -1,6 +1,7 @@
 #include "window/qt/qtanimationhost.h"
 
 #include "window/qt/canvas.h"
+#include "window/qt/devicegeometry.h"
 #include "window/qt/framepainter.h"
 #include "window/qt/steptext.h"
 
@@ -13,7 +14,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <cmath>
 
 namespace Velmora {
 
@@ -24,16 +24,6 @@ namespace {
 constexpr int MaximizeWaitMs = 400;
 
 } // namespace
-
-int QtAnimationHost::ToDevice(int logical) const
-{
-    return static_cast<int>(std::lround(static_cast<double>(logical) * widgets_.window.devicePixelRatio()));
-}
-
-int QtAnimationHost::ToLogical(int device) const
-{
-    return static_cast<int>(std::lround(static_cast<double>(device) / widgets_.window.devicePixelRatio()));
-}
 
 void QtAnimationHost::StopTimer() { widgets_.timer.stop(); }
 
@@ -65,28 +55,49 @@ void QtAnimationHost::Maximize()
 
 void QtAnimationHost::ProcessPendingRepaints() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
 
-int QtAnimationHost::ClientWidth() { return ToDevice(widgets_.window.width()); }
+int QtAnimationHost::ClientWidth() { return DeviceClientSize(widgets_.window).width(); }
 
-int QtAnimationHost::ClientHeight() { return ToDevice(widgets_.window.height()); }
+int QtAnimationHost::ClientHeight() { return DeviceClientSize(widgets_.window).height(); }
 
-int QtAnimationHost::CloseButtonHeight() { return ToDevice(widgets_.closeButton.height()); }
+// The cycle puts the canvas one row under a Close button whose top is row 1,
+// as the design has it. Scaling moves the top off row 1, so the height given
+// is the one that reaches from row 1 to the button's last row on screen: the
+// canvas then starts on the row right under the button at every scale.
+int QtAnimationHost::CloseButtonHeight() { return DeviceRect(widgets_.closeButton).bottom(); }
 
-void QtAnimationHost::SetCanvasLeft(int left) { widgets_.canvas.move(ToLogical(left), widgets_.canvas.y()); }
+void QtAnimationHost::SetCanvasLeft(int left)
+{
+    QRect device = widgets_.canvas.DeviceGeometry();
+    device.moveLeft(left);
+    widgets_.canvas.SetDeviceGeometry(device);
+}
 
-void QtAnimationHost::SetCanvasTop(int top) { widgets_.canvas.move(widgets_.canvas.x(), ToLogical(top)); }
+void QtAnimationHost::SetCanvasTop(int top)
+{
+    QRect device = widgets_.canvas.DeviceGeometry();
+    device.moveTop(top);
+    widgets_.canvas.SetDeviceGeometry(device);
+}
 
-void QtAnimationHost::SetCanvasWidth(int width) { widgets_.canvas.resize(ToLogical(width), widgets_.canvas.height()); }
+void QtAnimationHost::SetCanvasWidth(int width)
+{
+    QRect device = widgets_.canvas.DeviceGeometry();
+    device.setWidth(width);
+    widgets_.canvas.SetDeviceGeometry(device);
+}
 
 void QtAnimationHost::SetCanvasHeight(int height)
 {
-    widgets_.canvas.resize(widgets_.canvas.width(), ToLogical(height));
+    QRect device = widgets_.canvas.DeviceGeometry();
+    device.setHeight(height);
+    widgets_.canvas.SetDeviceGeometry(device);
 }
 
-int QtAnimationHost::CanvasTop() { return ToDevice(widgets_.canvas.y()); }
+int QtAnimationHost::CanvasTop() { return widgets_.canvas.DeviceGeometry().top(); }
 
-int QtAnimationHost::CanvasWidth() { return ToDevice(widgets_.canvas.width()); }
+int QtAnimationHost::CanvasWidth() { return widgets_.canvas.DeviceGeometry().width(); }
 
-int QtAnimationHost::CanvasHeight() { return ToDevice(widgets_.canvas.height()); }
+int QtAnimationHost::CanvasHeight() { return widgets_.canvas.DeviceGeometry().height(); }
 
 bool QtAnimationHost::NewCanvasImage(int width, int height)
 {

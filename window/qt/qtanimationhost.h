@@ -59,9 +59,6 @@ public:
     void ReportStepText(bool accepted) override;
 
 private:
-    [[nodiscard]] int ToDevice(int logical) const;
-    [[nodiscard]] int ToLogical(int device) const;
-
     HostWidgets widgets_;
     QImage offscreen_;
 };

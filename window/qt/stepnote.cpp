@@ -1,0 +1,49 @@
+#include "window/qt/stepnote.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+
+#include <algorithm>
+
+namespace Velmora {
+
+StepNote::StepNote(QWidget& window, const QWidget& rowEnd, int gap)
+    : QLabel(&window)
+    , rowEnd_(rowEnd)
+    , gap_(gap)
+{
+    setWordWrap(true);
+    window.installEventFilter(this);
+}
+
+void StepNote::Show(const QString& text)
+{
+    setText(text);
+    Place();
+    show();
+}
+
+bool StepNote::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+        Place();
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+void StepNote::Place()
+{
+    const int windowWidth = parentWidget()->width();
+    const QRect row = rowEnd_.geometry();
+    const QMargins margins = contentsMargins();
+    const int lineWidth = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right();
+    const int besideLeft = row.right() + 1 + gap_;
+    if (besideLeft + lineWidth + gap_ <= windowWidth) {
+        setGeometry(besideLeft, row.top(), lineWidth, std::max(row.height(), heightForWidth(lineWidth)));
+        return;
+    }
+    const int width = std::max(windowWidth - 2 * gap_, 1);
+    setGeometry(gap_, row.bottom() + 1 + gap_, width, heightForWidth(width));
+}
+
+} // namespace Velmora

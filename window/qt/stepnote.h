@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLabel>
+
+namespace Velmora {
+
+// The note shown when GO finds a step text that is not a number. It stays
+// whole at any window width: beside the row of controls while it fits there
+// on one line, otherwise under the row, wrapped to the window's width.
+class StepNote : public QLabel {
+    Q_OBJECT
+
+public:
+    // `rowEnd` is the rightmost control of the row; `gap` is kept between
+    // the note and the row and between the note and the window's edges.
+    StepNote(QWidget& window, const QWidget& rowEnd, int gap);
+
+    void Show(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Place();
+
+    const QWidget& rowEnd_;
+    int gap_;
+};
+
+} // namespace Velmora
