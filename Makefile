@@ -77,12 +77,17 @@ windows:
 	cmake --preset windows-x64
 	cmake --build --preset windows-x64 -j $(JOBS)
 
-# Its headers and resources, and the 64-bit build under Wine on Xvfb.
+# Both builds' headers and resources, and both under Wine: the core's frames
+# against the Linux build's, and a whole session on Xvfb. The 32-bit build needs
+# Wine's 32-bit loader; on a kernel that runs no 32-bit programs its runs are
+# skipped, saying why, and the 64-bit ones still run.
 test-windows: windows
 	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
+	@tools/ensure-wine32
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -L windows
+	@grep -h '^SKIPPED: ' build/release/Testing/Temporary/LastTest.log | sort -u || true
 
 # Each fuzz target briefly (30 s), as part of `make test`.
 test-fuzz:

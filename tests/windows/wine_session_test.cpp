@@ -1,16 +1,19 @@
-// The Windows program (the x86_64 build) under Wine on Xvfb with a window
-// manager, driven by real key events: Tab to GO, Space, then checks of the
-// frame on the screen, the stop on an edit, and Close's exit code.
+// A Windows build of the program under Wine on Xvfb with a window manager,
+// driven by real key events: Tab to GO, Space, then checks of the frame on the
+// screen, the stop on an edit, and Close's exit code. VELMORA_WINE names the
+// Wine loader, VELMORA_WINDOWS_PROGRAM the executable. Exits 77 (skipped)
+// when the machine cannot run the loader at all.
 
 #include "motion/frame.h"
 #include "tests/support/program_session.h"
+#include "tests/windows/wine.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 
+#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -81,21 +84,18 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(Velmora::Testing::StartWindowManager(windowManager, "openbox"), "the window manager did not start");
-        QProcess boot;
-        boot.start(WINE64, { "wineboot", "--init" });
-        QVERIFY(boot.waitForFinished(180'000));
     }
 
     void cleanupTestCase()
     {
-        RunTool("wineserver", { "-k" });
+        Velmora::Testing::EndWineServer();
         windowManager.terminate();
         windowManager.waitForFinished(3000);
     }
 
     void init()
     {
-        program.emplace(WINE64, QStringList{ WINDOWS_PROGRAM });
+        program.emplace(qEnvironmentVariable("VELMORA_WINE"), QStringList{ qEnvironmentVariable("VELMORA_WINDOWS_PROGRAM") });
         QVERIFY2(program->Start(), "the program's window did not appear");
     }
 
@@ -172,5 +172,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(WineSessionTest)
+int main(int argc, char** argv)
+{
+    const QApplication app(argc, argv);
+    if (const auto reason = Velmora::Testing::LoaderCannotRunHere(qEnvironmentVariable("VELMORA_WINE"))) {
+        std::cout << "SKIPPED: " << reason->toStdString() << '\n';
+        return 77;
+    }
+    WineSessionTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "wine_session_test.moc"

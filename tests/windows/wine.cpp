@@ -1,0 +1,37 @@
+#include "tests/windows/wine.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+
+namespace Velmora::Testing {
+
+std::optional<QString> LoaderCannotRunHere(const QString& loader)
+{
+    // Only a 32-bit program can meet a kernel that does not run it.
+    QFile file(loader);
+    static const QByteArray Elf32("\x7f"
+                                  "ELF\x01",
+        5);
+    if (!file.open(QIODevice::ReadOnly) || file.read(Elf32.size()) != Elf32) {
+        return std::nullopt;
+    }
+    QProcess probe;
+    probe.start(loader, { "--version" });
+    if (probe.waitForStarted(30'000)) {
+        probe.waitForFinished(30'000);
+        return std::nullopt;
+    }
+    return QString("this machine's kernel runs no 32-bit programs (%1: %2), so the 32-bit Windows program cannot "
+                   "run under Wine here")
+        .arg(loader, probe.errorString());
+}
+
+void EndWineServer()
+{
+    QProcess server;
+    server.start("wineserver", { "-k" });
+    server.waitForFinished(30'000);
+}
+
+} // namespace Velmora::Testing
