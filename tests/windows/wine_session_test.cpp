@@ -121,24 +121,25 @@ private slots:
 
         for (std::size_t i = 1; i < frame.size(); ++i) {
             const Velmora::FrameShape& s = frame[i];
-            const QRect expected(s.x, s.y, s.width, s.height);
-            const QRect blob = Blob(shown, expected.center());
+            // The program asks GDI for each ellipse with a null pen and its
+            // rectangle one pixel wider and taller, since Windows leaves a
+            // null-pen figure's last column and row unpainted. Wine paints
+            // them, so here every disc and dot covers exactly one more column
+            // on the right and one more row at the bottom than its rectangle.
+            const QRect expected(s.x, s.y, s.width + 1, s.height + 1);
+            const QRect blob = Blob(shown, QRect(s.x, s.y, s.width, s.height).center());
             QCOMPARE(Rgb(shown, expected.center()), i < 3 ? Blue : Orange);
-            // GDI decides which edge pixels an ellipse covers; one pixel of
-            // leeway on each side.
-            QVERIFY2(std::abs(blob.left() - expected.left()) <= 1 && std::abs(blob.top() - expected.top()) <= 1
-                    && std::abs(blob.right() - expected.right()) <= 1
-                    && std::abs(blob.bottom() - expected.bottom()) <= 1,
+            QVERIFY2(blob == expected,
                 qPrintable(QString("shape %1: painted (%2, %3, %4 x %5), expected (%6, %7, %8 x %9)")
                                .arg(i)
                                .arg(blob.x())
                                .arg(blob.y())
                                .arg(blob.width())
                                .arg(blob.height())
-                               .arg(s.x)
-                               .arg(s.y)
-                               .arg(s.width)
-                               .arg(s.height)));
+                               .arg(expected.x())
+                               .arg(expected.y())
+                               .arg(expected.width())
+                               .arg(expected.height())));
         }
         for (int y = 0; y < shown.height(); y += 2) {
             for (int x = 0; x < shown.width(); x += 2) {
