@@ -1,8 +1,9 @@
 // Checks a Windows executable's headers and resources:
-//   pe_check FILE MACHINE   (MACHINE: i386 or amd64)
+//   pe_check FILE MACHINE BUILD_PATH   (MACHINE: i386 or amd64)
 // It must be a GUI program for Windows 6.0 or later of that machine, import
-// only system DLLs (the C++ runtime linked in), and carry exactly one
-// resource: a manifest asking to run as the invoking user.
+// only system DLLs (the C++ runtime linked in), carry exactly one resource: a
+// manifest asking to run as the invoking user, and be stripped: no symbols, no
+// debugging data and no mention of the directory it was built in.
 
 #include <algorithm>
 #include <cctype>
@@ -90,14 +91,15 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: pe_check FILE i386|amd64\n";
+    if (argc != 4) {
+        std::cerr << "usage: pe_check FILE i386|amd64 BUILD_PATH\n";
         return 2;
     }
     const std::vector<std::string> args(
         argv + 1, argv + argc); // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
     std::ifstream in(args[0], std::ios::binary);
-    PeFile file{ std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) };
+    const std::string bytes{ std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    PeFile file{ bytes };
     const bool x86 = args[1] == "i386";
     Report report;
     const auto Expect = [&report](bool condition, const std::string& what) { report.Expect(condition, what); };
@@ -115,13 +117,23 @@ int main(int argc, char** argv)
     Expect(At16(optional + 48) == 6 && At16(optional + 50) == 0, "subsystem version 6.0");
     Expect(At16(optional + 68) == 2, "Windows GUI subsystem");
 
+    Expect(At32(pe + 12) == 0 && At32(pe + 16) == 0, "stripped: no symbol table");
+    Expect(bytes.find(args[2]) == std::string::npos, "no mention of the build directory " + args[2]);
+
     const std::size_t directories = optional + (x86 ? 96 : 112);
     const auto importRva = At32(directories + 8);
     const auto resourceRva = At32(directories + 16);
+    std::string debugSections;
     for (std::size_t i = 0; i < sectionCount; ++i) {
         const std::size_t s = optional + optionalSize + i * 40;
         file.AddSection(At32(s + 12), std::max(At32(s + 8), At32(s + 16)), At32(s + 20));
+        std::string name = file.Text(s, 8);
+        name.resize(std::min(name.size(), name.find('\0')));
+        if (name.starts_with(".debug") || name.starts_with("/")) { // long names are debugging sections
+            debugSections += name + " ";
+        }
     }
+    Expect(debugSections.empty(), "no debugging sections " + debugSections);
 
     // Imports: system DLLs only.
     const std::set<std::string> system{ "kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll" };

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -147,6 +148,61 @@ private slots:
                 QVERIFY2(p == White || p == Blue || p == Orange, "a blended pixel: the shapes are anti-aliased");
             }
         }
+    }
+
+    // Typing reaches the step box after the user switched away from the
+    // window and back: the window gives the focus back to the control that
+    // had it. Typing there stops the rings.
+    void focusComesBackAfterSwitchingAway_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::newRow("another window") << "another window";
+        QTest::newRow("minimized") << "minimized";
+    }
+
+    void focusComesBackAfterSwitchingAway()
+    {
+        QFETCH(QString, away);
+        Keys({ "Tab", "space", "shift+Tab" }); // running, the focus in the step box
+        QTest::qWait(500);
+        QProcess other;
+        const auto endOther = qScopeGuard([&other] {
+            other.kill();
+            other.waitForFinished();
+        });
+        if (away == "minimized") {
+            RunTool("xdotool", { "windowminimize", "--sync", program->WindowId() });
+        } else {
+            other.start("xmessage", { "-name", "velmora-away", "away" });
+            QVERIFY(other.waitForStarted());
+            RunTool("xdotool", { "search", "--sync", "--classname", "velmora-away", "windowactivate", "--sync" });
+        }
+        QTest::qWait(500);
+        RunTool("xdotool", { "windowactivate", "--sync", program->WindowId() });
+        QTest::qWait(500);
+        RunTool("xdotool", { "key", "End", "5" }); // keys only: no click, no Tab
+        QTest::qWait(500);
+        const QImage before = ProgramSession::CaptureScreen();
+        const QRect canvas = Canvas(before);
+        QTest::qWait(500);
+        QVERIFY2(ProgramSession::CaptureScreen().copy(canvas) == before.copy(canvas),
+            "the rings still turn: the keys did not reach the step box");
+    }
+
+    // Ctrl+A selects the whole step text, so "0" replaces it: the frame at
+    // phase 0 stands still on the canvas.
+    void ctrlASelectsTheWholeStepText()
+    {
+        Keys({ "End", "ctrl+a", "0", "Tab", "space" });
+        QTest::qWait(1000);
+        const QImage shown = ProgramSession::CaptureScreen();
+        const QRect canvas = Canvas(shown);
+        const Velmora::Frame frame = Velmora::ComposeFrame(canvas.width(), canvas.height(), 0.0);
+        const QRect leftDisc(frame[1].x, frame[1].y, frame[1].width, frame[1].height);
+        QCOMPARE(Rgb(shown.copy(canvas), leftDisc.center()), Blue); // a frame, not a white canvas
+        QTest::qWait(300);
+        QVERIFY2(ProgramSession::CaptureScreen().copy(canvas) == shown.copy(canvas),
+            "the rings turn: the step was not replaced by 0");
     }
 
     void editStopsTheRingsAndCloseGivesExitCodeZero()

@@ -54,10 +54,10 @@ GdiObject UserInterfaceFont()
     return GdiObject(CreateFontIndirectW(&metrics.lfMessageFont));
 }
 
-HWND Child(HWND parent, const wchar_t* windowClass, const wchar_t* text, DWORD style, int id)
+HWND Child(HWND parent, const wchar_t* windowClass, const wchar_t* text, DWORD style, int id, MyForm* owner = nullptr)
 {
     return CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), owner);
 }
 
 void SetFont(HWND control, const GdiObject& font)
@@ -65,32 +65,46 @@ void SetFont(HWND control, const GdiObject& font)
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
 }
 
-void RegisterClasses()
+// The window procedures come with their classes; each window finds its
+// MyForm through the creation parameter at WM_NCCREATE.
+bool RegisterClasses(WNDPROC formProc, WNDPROC canvasProc)
 {
-    static const bool registered = [] {
-        WNDCLASSEXW form{};
-        form.cbSize = sizeof form;
-        form.lpfnWndProc = DefWindowProcW;
-        form.hInstance = GetModuleHandleW(nullptr);
-        form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        form.lpszClassName = FormClass;
-        RegisterClassExW(&form);
-        WNDCLASSEXW canvas = form;
-        canvas.hbrBackground = nullptr;
-        canvas.lpszClassName = CanvasClass;
-        RegisterClassExW(&canvas);
-        return true;
-    }();
-    static_cast<void>(registered);
+    WNDCLASSEXW form{};
+    form.cbSize = sizeof form;
+    form.lpfnWndProc = formProc;
+    form.hInstance = GetModuleHandleW(nullptr);
+    form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    form.lpszClassName = FormClass;
+    WNDCLASSEXW canvas = form;
+    canvas.lpfnWndProc = canvasProc;
+    canvas.hbrBackground = nullptr;
+    canvas.lpszClassName = CanvasClass;
+    const auto registered = [](const WNDCLASSEXW& windowClass) {
+        return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    };
+    return registered(form) && registered(canvas);
+}
+
+// The MyForm a window belongs to: taken from the creation parameter when the
+// window is being made, kept in its user data for every later message.
+MyForm* Owner(HWND window, UINT message, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* owner = static_cast<MyForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
+        return owner;
+    }
+    return reinterpret_cast<MyForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 } // namespace
 
 MyForm::MyForm()
 {
-    RegisterClasses();
-    InitializeComponent();
+    if (RegisterClasses(&MyForm::WindowProc, &MyForm::CanvasProc)) {
+        InitializeComponent();
+    }
 }
 
 MyForm::~MyForm()
@@ -109,24 +123,30 @@ void MyForm::InitializeComponent()
     const LayoutScale scale = MeasureFont(static_cast<HFONT>(uiFont.get()));
 
     RECT frame{ 0, 0, scale.X(472), scale.Y(262) };
-    const DWORD style = WS_OVERLAPPEDWINDOW;
+    // The canvas and the controls cover their own areas: erasing the
+    // window's background there would flash under them.
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_CONTROLPARENT;
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     form = CreateWindowExW(exStyle, FormClass, L"MyForm", style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-        frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(form, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(form, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MyForm::WindowProc));
+        frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    if (form == nullptr) {
+        return;
+    }
 
     // Tab follows the creation order: step box, GO, Close. The step box is
     // created before its caption, so it lies in front where they overlap.
     textBox1 = Child(form, L"EDIT", L"0.01", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, TextBox1);
     buttonGO = Child(form, L"BUTTON", L"GO", WS_TABSTOP | BS_PUSHBUTTON, ButtonGO);
     buttonClose = Child(form, L"BUTTON", L"Close", WS_TABSTOP | BS_PUSHBUTTON, ButtonClose);
-    pictureBox1 = Child(form, CanvasClass, L"", 0, PictureBox1);
+    pictureBox1 = Child(form, CanvasClass, L"", 0, PictureBox1, this);
     label1 = Child(form, L"STATIC", L"Step Size = ", SS_LEFT | SS_NOPREFIX, Label1);
     stepProblem = Child(form, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, StepProblem);
-    SetWindowLongPtrW(pictureBox1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(pictureBox1, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MyForm::CanvasProc));
+    for (HWND control : { textBox1, buttonGO, buttonClose, pictureBox1, label1, stepProblem }) {
+        if (control == nullptr) {
+            return;
+        }
+    }
 
     SetFont(label1, labelFont);
     SetFont(textBox1, textBoxFont);
@@ -151,8 +171,11 @@ void MyForm::InitializeComponent()
     MoveWindow(stepProblem, scale.X(331 + 75 + 12), scale.Y(1), scale.X(420), scale.Y(23), FALSE);
     ShowWindow(stepProblem, SW_HIDE);
 
+    focusedControl = textBox1;
     initialized = true;
 }
+
+bool MyForm::IsCreated() const { return initialized; }
 
 void MyForm::ShowDialog()
 {
@@ -161,6 +184,10 @@ void MyForm::ShowDialog()
     SendMessageW(textBox1, EM_SETSEL, 0, -1);
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (IsSelectAll(message)) {
+            SendMessageW(textBox1, EM_SETSEL, 0, -1);
+            continue; // no Ctrl+A character reaches the box
+        }
         if (!IsDialogMessageW(form, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -168,9 +195,16 @@ void MyForm::ShowDialog()
     }
 }
 
+// The classic edit control has no Ctrl+A of its own.
+bool MyForm::IsSelectAll(const MSG& message) const
+{
+    return message.hwnd == textBox1 && message.message == WM_KEYDOWN && message.wParam == 'A'
+        && (GetKeyState(VK_CONTROL) & 0x8000) != 0 && (GetKeyState(VK_MENU) & 0x8000) == 0;
+}
+
 LRESULT CALLBACK MyForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = reinterpret_cast<MyForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    MyForm* self = Owner(window, message, lParam);
     if (self == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -210,6 +244,29 @@ LRESULT MyForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
         break;
+    // Like a dialog, the window gives the keyboard focus back to the control
+    // that had it when the user switched away or minimized it.
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            RememberFocus();
+        } else if (HIWORD(wParam) == 0) { // not minimized
+            RestoreFocus();
+            return 0;
+        }
+        break;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            RememberFocus();
+        }
+        break;
+    case WM_SETFOCUS:
+        RestoreFocus();
+        return 0;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED && GetActiveWindow() == window && !IsChild(window, GetFocus())) {
+            RestoreFocus(); // restored from the taskbar while active
+        }
+        break;
     case WM_CLOSE:
         KillTimer(window, Timer1);
         timerRunning = false;
@@ -225,9 +282,24 @@ LRESULT MyForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+void MyForm::RememberFocus()
+{
+    HWND focused = GetFocus();
+    if (focused != nullptr && IsChild(form, focused)) {
+        focusedControl = focused;
+    }
+}
+
+void MyForm::RestoreFocus()
+{
+    if (focusedControl != nullptr) {
+        SetFocus(focusedControl);
+    }
+}
+
 LRESULT CALLBACK MyForm::CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = reinterpret_cast<MyForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    MyForm* self = Owner(window, message, lParam);
     if (self != nullptr) {
         if (message == WM_PAINT) {
             self->PaintCanvas();

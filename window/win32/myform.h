@@ -21,6 +21,8 @@ public:
     MyForm& operator=(MyForm&&) = delete;
     ~MyForm() override;
 
+    // False when the window or one of its controls could not be made.
+    [[nodiscard]] bool IsCreated() const;
     // Shows the window and runs its message loop until it is closed.
     void ShowDialog();
 
@@ -29,6 +31,9 @@ private:
     static LRESULT CALLBACK CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void PaintCanvas();
+    void RememberFocus();
+    void RestoreFocus();
+    [[nodiscard]] bool IsSelectAll(const MSG& message) const;
 
     void InitializeComponent();
     void buttonGO_Click();
@@ -71,6 +76,7 @@ private:
     HWND buttonClose = nullptr;
     HWND pictureBox1 = nullptr;
     HWND stepProblem = nullptr;
+    HWND focusedControl = nullptr; // gets the focus back on activation
     GdiObject uiFont;
     GdiObject labelFont;
     GdiObject textBoxFont;
