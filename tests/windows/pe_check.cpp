@@ -136,7 +136,7 @@ int main(int argc, char** argv)
     Expect(debugSections.empty(), "no debugging sections " + debugSections);
 
     // Imports: system DLLs only.
-    const std::set<std::string> system{ "kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll" };
+    const std::set<std::string> system{ "kernel32.dll", "user32.dll", "gdi32.dll", "dwmapi.dll", "msvcrt.dll" };
     bool onlySystem = true;
     std::string imported;
     for (std::size_t d = file.FileOffset(importRva); At32(d + 12) != 0; d += 20) {

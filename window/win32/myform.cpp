@@ -110,7 +110,7 @@ MyForm::MyForm()
 MyForm::~MyForm()
 {
     if (form != nullptr) {
-        KillTimer(form, Timer1);
+        timer1.Stop();
         DestroyWindow(form);
     }
 }
@@ -133,6 +133,8 @@ void MyForm::InitializeComponent()
     if (form == nullptr) {
         return;
     }
+    timer1.Attach(form);
+    timer1.SetInterval(AnimationCycle::IdleTimerInterval);
 
     // Tab follows the creation order: step box, GO, Close. The step box is
     // created before its caption, so it lies in front where they overlap.
@@ -183,15 +185,36 @@ void MyForm::ShowDialog()
     SetFocus(textBox1);
     SendMessageW(textBox1, EM_SETSEL, 0, -1);
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (IsSelectAll(message)) {
-            SendMessageW(textBox1, EM_SETSEL, 0, -1);
-            continue; // no Ctrl+A character reaches the box
+    for (;;) {
+        if (timer1.FollowsCompositor()) {
+            // Everything pending first, the last tick's paint included; then
+            // the tick comes with the compositor's next frame.
+            if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_QUIT) {
+                    return;
+                }
+                Dispatch(message);
+            } else if (timer1.WaitForFrame()) {
+                timer1_Tick();
+            }
+            continue;
         }
-        if (!IsDialogMessageW(form, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+            return;
         }
+        Dispatch(message);
+    }
+}
+
+void MyForm::Dispatch(MSG& message)
+{
+    if (IsSelectAll(message)) {
+        SendMessageW(textBox1, EM_SETSEL, 0, -1);
+        return; // no Ctrl+A character reaches the box
+    }
+    if (!IsDialogMessageW(form, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
     }
 }
 
@@ -233,10 +256,21 @@ LRESULT MyForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
     case WM_TIMER:
-        if (wParam == Timer1) {
+        if (timer1.IsTick(wParam)) {
             timer1_Tick();
         }
         return 0;
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+        timer1.EnterModalLoop();
+        break;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+        timer1.ExitModalLoop();
+        break;
+    case WM_DWMCOMPOSITIONCHANGED:
+        timer1.CompositionChanged();
+        break;
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lParam) == stepProblem) {
             SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0xB0, 0x00, 0x20));
@@ -268,8 +302,7 @@ LRESULT MyForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_CLOSE:
-        KillTimer(window, Timer1);
-        timerRunning = false;
+        timer1.Stop();
         DestroyWindow(window);
         return 0;
     case WM_DESTROY:

@@ -2,6 +2,7 @@
 
 #include "motion/animation.h"
 #include "window/win32/dib.h"
+#include "window/win32/frameclock.h"
 
 #include <windows.h>
 
@@ -27,6 +28,7 @@ public:
     void ShowDialog();
 
 private:
+    void Dispatch(MSG& message);
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -82,9 +84,8 @@ private:
     GdiObject textBoxFont;
 
     bool initialized = false;
-    bool timerRunning = false;
     static constexpr UINT_PTR Timer1 = 1;
-    UINT timerInterval = AnimationCycle::IdleTimerInterval;
+    FrameClock timer1{ Timer1 };
 
     std::optional<Dib> canvasImage;
     std::optional<Dib> offscreen;

@@ -32,25 +32,11 @@ RECT Bounds(HWND child)
 
 } // namespace
 
-void MyForm::StopTimer()
-{
-    KillTimer(form, Timer1);
-    timerRunning = false;
-}
+void MyForm::StopTimer() { timer1.Stop(); }
 
-void MyForm::StartTimer()
-{
-    SetTimer(form, Timer1, timerInterval, nullptr);
-    timerRunning = true;
-}
+void MyForm::StartTimer() { timer1.Start(); }
 
-void MyForm::SetTimerInterval(int milliseconds)
-{
-    timerInterval = static_cast<UINT>(milliseconds);
-    if (timerRunning) {
-        SetTimer(form, Timer1, timerInterval, nullptr);
-    }
-}
+void MyForm::SetTimerInterval(int milliseconds) { timer1.SetInterval(static_cast<UINT>(milliseconds)); }
 
 void MyForm::Maximize() { ShowWindow(form, SW_MAXIMIZE); }
 
