@@ -2,8 +2,9 @@
 //   pe_check FILE MACHINE BUILD_PATH   (MACHINE: i386 or amd64)
 // It must be a GUI program for Windows 6.0 or later of that machine, import
 // only system DLLs (the C++ runtime linked in), carry exactly one resource: a
-// manifest asking to run as the invoking user, and be stripped: no symbols, no
-// debugging data and no mention of the directory it was built in.
+// manifest asking to run as the invoking user and declaring DPI awareness,
+// and be stripped: no symbols, no debugging data and no mention of the
+// directory it was built in.
 
 #include <algorithm>
 #include <cctype>
@@ -165,6 +166,12 @@ int main(int argc, char** argv)
         const std::string manifest = file.Text(file.FileOffset(At32(data)), At32(data + 4));
         Expect(manifest.find(R"(requestedExecutionLevel level="asInvoker" uiAccess="false")") != std::string::npos,
             "manifest asks to run as the invoking user, without UI access");
+        Expect(manifest.find(R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>)")
+                    != std::string::npos
+                && manifest.find(R"(<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">)"
+                                 "PerMonitorV2, System</dpiAwareness>")
+                    != std::string::npos,
+            "manifest declares per-monitor (v2) DPI awareness, system-wide where that is unknown");
     }
     return report.Passed() ? 0 : 1;
 }

@@ -63,22 +63,32 @@ private:
     QProcess windowManager;
     std::optional<ProgramSession> program;
 
+    // The DPI set in the Wine prefix the program runs in.
+    [[nodiscard]] static int Dpi() { return qEnvironmentVariableIsSet("VELMORA_WINE_DPI") ? qEnvironmentVariableIntValue("VELMORA_WINE_DPI") : 96; }
+
     void Keys(const QStringList& keys)
     {
         RunTool("xdotool", { "windowactivate", "--sync", program->WindowId() });
         RunTool("xdotool", QStringList{ "key", "--delay", "50" } + keys);
     }
 
-    // The canvas: the client area's full width from the first row below the
-    // controls that is white down to the bottom (its left column is).
+    // The canvas: the client area's full width, from the first white row
+    // below the controls down to the last white row (its left column is
+    // white: no shape reaches it). Below it Wine may leave a few rows of the
+    // maximized window unpainted.
     [[nodiscard]] QRect Canvas(const QImage& screen) const
     {
         const QRect client = program->ClientGeometry();
-        int top = client.bottom();
-        while (top > client.top() && Rgb(screen, QPoint(client.left() + 1, top - 1)) == White) {
-            --top;
+        const int x = client.left() + 1;
+        int top = client.top();
+        while (top < client.bottom() && Rgb(screen, QPoint(x, top)) != White) {
+            ++top;
         }
-        return { client.left(), top, client.width(), client.bottom() + 1 - top };
+        int bottom = top;
+        while (bottom < client.bottom() && Rgb(screen, QPoint(x, bottom + 1)) == White) {
+            ++bottom;
+        }
+        return { client.left(), top, client.width(), bottom + 1 - top };
     }
 
 private slots:
@@ -114,8 +124,20 @@ private slots:
         QCOMPARE(client.width(), screenRect.width());
         QCOMPARE(client.bottom(), screenRect.bottom());
 
+        // The canvas starts on the row below the buttons: the row above it
+        // holds their dark bottom edges. The buttons are laid out from the
+        // stock GUI font at the screen's DPI: about the design's 23 pixels
+        // scaled by the DPI.
         const QRect canvas = Canvas(screen);
-        QVERIFY(canvas.top() > client.top() + 10); // below the controls
+        bool buttonEdgeAbove = false;
+        for (int x = client.left(); x <= client.right(); ++x) {
+            buttonEdgeAbove = buttonEdgeAbove || qGray(screen.pixel(x, canvas.top() - 1)) < 128;
+        }
+        QVERIFY2(buttonEdgeAbove, "the canvas does not start right below the buttons");
+        const int closeHeight = canvas.top() - client.top() - 1;
+        const double designHeight = 23.0 * Dpi() / 96.0;
+        QVERIFY2(closeHeight >= designHeight * 0.9 && closeHeight <= designHeight * 1.25,
+            qPrintable(QString("buttons %1 pixels tall at %2 DPI").arg(closeHeight).arg(Dpi())));
         const QImage shown = screen.copy(canvas);
         const Velmora::Frame frame = Velmora::ComposeFrame(shown.width(), shown.height(), 0.0);
         qInfo("canvas %dx%d at (%d, %d)", shown.width(), shown.height(), canvas.left(), canvas.top());
