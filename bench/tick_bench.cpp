@@ -5,11 +5,11 @@
 #include "motion/animation.h"
 #include "window/qt/canvas.h"
 #include "window/qt/qtanimationhost.h"
+#include "window/qt/stepnote.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -108,7 +108,7 @@ struct Window {
     QPushButton* closeButton = new QPushButton(&window);
     Velmora::Canvas* canvas = new Velmora::Canvas(&window);
     QLineEdit* stepBox = new QLineEdit(QStringLiteral("0.01"), &window);
-    QLabel* stepProblem = new QLabel(&window);
+    Velmora::StepNote* stepProblem = new Velmora::StepNote(window, *closeButton, 12);
     QTimer* timer = new QTimer(&window);
     FullHdHost host{ Velmora::HostWidgets{ window, *closeButton, *canvas, *stepBox, *stepProblem, *timer } };
     Velmora::AnimationCycle cycle{ host };

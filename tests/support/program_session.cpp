@@ -108,6 +108,7 @@ bool ProgramSession::Start()
     // The controls keep their places when the window grows, so the button's
     // bottom seen now is where the canvas must meet it. Below the button
     // lies the window's bare background (the canvas starts further left).
+    openedSize_ = ClientGeometry().size();
     closeBottom_ = MeasureCloseButtonBottom(static_cast<int>((closeLogicalBottom_ + 12) * scale_));
     return true;
 }
@@ -119,6 +120,9 @@ int ProgramSession::MeasureCloseButtonBottom(int below) const
     const QRect client = ClientGeometry();
     const QImage screen = CaptureScreen();
     const int x = client.left() + CloseButtonColumn();
+    if (!screen.rect().contains(x, client.top() + below)) {
+        return -1; // off a small screen
+    }
     const QRgb background = screen.pixel(x, client.top() + below);
     for (int y = below - 1; y >= 0; --y) {
         if (screen.pixel(x, client.top() + y) != background) {
@@ -163,6 +167,16 @@ void ProgramSession::CloseFromWindowManager()
 void ProgramSession::Keys(const QStringList& keys)
 {
     RunTool("xdotool", QStringList{ "key", "--window", window_ } + keys);
+}
+
+void ProgramSession::RestoreOpenedSize()
+{
+    // A window manager restores the size itself; without one, the window
+    // takes the size it is given.
+    RunTool("wmctrl", { "-i", "-r", window_, "-b", "remove,maximized_vert,maximized_horz" });
+    RunTool("xdotool",
+        { "windowsize", window_, QString::number(openedSize_.width()),
+            QString::number(openedSize_.height()) });
 }
 
 QRect ProgramSession::ClientGeometry() const

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,9 @@ public:
     // the quickest way to stop the rings.
     void AppendToStep(const QString& digit);
     void Keys(const QStringList& keys);
+    // Takes the window back from maximized to the size it opened with.
+    void RestoreOpenedSize();
+    [[nodiscard]] QSize OpenedSize() const { return openedSize_; }
 
     // The window's client area, in screen coordinates.
     [[nodiscard]] QRect ClientGeometry() const;
@@ -83,6 +87,7 @@ private:
     QPoint close_;
     QPoint stepBox_;
     int closeBottom_ = 0;
+    QSize openedSize_;
     int closeLogicalBottom_ = 0;
     double scale_ = 1.0;
     QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();

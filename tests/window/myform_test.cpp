@@ -82,6 +82,27 @@ int DevicePixels(const QWidget& widget, int logical)
     return static_cast<int>(std::lround(logical * widget.devicePixelRatio()));
 }
 
+// The note lies inside the window, clear of the controls, in a box that
+// holds its whole text.
+void VerifyNoteIsWhole(const QWidget& form, const Controls& c)
+{
+    const QRect note = c.stepProblem->geometry();
+    QVERIFY2(form.rect().contains(note), qPrintable(QString("note at %1,%2 %3x%4 in a window %5 wide")
+                                                     .arg(note.x())
+                                                     .arg(note.y())
+                                                     .arg(note.width())
+                                                     .arg(note.height())
+                                                     .arg(form.width())));
+    for (const QWidget* control : { static_cast<const QWidget*>(c.label1), static_cast<const QWidget*>(c.textBox1),
+             static_cast<const QWidget*>(c.buttonGO), static_cast<const QWidget*>(c.buttonClose) }) {
+        QVERIFY(!note.intersects(control->geometry()));
+    }
+    const QRect text = c.stepProblem->fontMetrics().boundingRect(
+        c.stepProblem->contentsRect(), Qt::TextWordWrap, c.stepProblem->text());
+    QVERIFY2(c.stepProblem->contentsRect().contains(text),
+        qPrintable(QString("text needs %1x%2").arg(text.width()).arg(text.height())));
+}
+
 class PaintCounter : public QObject {
 public:
     int count = 0;
@@ -309,14 +330,36 @@ private slots:
         QCOMPARE(form->Animation().StepPos, before.StepPos);
         QVERIFY(c.stepProblem->isVisible());
         QVERIFY(c.stepProblem->text().contains("Not a number"));
-        QVERIFY(!c.stepProblem->geometry().intersects(c.buttonClose->geometry()));
-        QVERIFY(c.stepProblem->geometry().bottom() < c.pictureBox1->y());
+        VerifyNoteIsWhole(*form, c);
 
         c.textBox1->setText("0.02");
         QTest::mouseClick(c.buttonGO, Qt::LeftButton);
         QVERIFY(c.timer1->isActive());
         QVERIFY(c.stepProblem->isHidden());
         QCOMPARE(form->Animation().StepSize, 0.02);
+    }
+
+    void noteStaysWholeWhenTheWindowShrinks_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("design width") << 472;
+        QTest::newRow("narrower than the note") << 300;
+        QTest::newRow("narrower than the buttons") << 150;
+    }
+
+    void noteStaysWholeWhenTheWindowShrinks()
+    {
+        QFETCH(int, width);
+        auto form = ShownForm();
+        Controls c = Find(*form);
+        c.textBox1->setText("fast");
+        QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+        QVERIFY(c.stepProblem->isVisible());
+
+        form->showNormal();
+        form->resize(width, form->height());
+        QTRY_COMPARE(form->width(), width);
+        VerifyNoteIsWhole(*form, c);
     }
 
     void hostileTextsNeverCrashOrHang_data()

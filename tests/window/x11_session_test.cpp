@@ -4,6 +4,7 @@
 
 #include "tests/support/program_session.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -20,6 +21,34 @@ private:
     std::optional<ProgramSession> program;
 
     [[nodiscard]] bool HasWindowManager() const { return windowManager.state() == QProcess::Running; }
+
+    // The note's red text lies inside the client area and the screen, clear
+    // of their edges: a note cut off by the window's edge reaches it.
+    void VerifyNoteIsWhole() const
+    {
+        const QRect client = program->ClientGeometry();
+        QVERIFY2(QGuiApplication::primaryScreen()->geometry().contains(client), "the window lies partly off screen");
+        const QImage shown = ProgramSession::CaptureScreen().copy(client);
+        QRect note;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                if (pixel.green() * 2 < pixel.red() && pixel.blue() * 5 < pixel.red() * 3) {
+                    note |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        QVERIFY2(!note.isEmpty(), "no note on screen");
+        const QRect inside = QRect(QPoint(0, 0), client.size()).adjusted(2, 2, -2, -2);
+        QVERIFY2(inside.contains(note),
+            qPrintable(QString("the note spans %1,%2 to %3,%4 of a %5x%6 client area")
+                           .arg(note.left())
+                           .arg(note.top())
+                           .arg(note.right())
+                           .arg(note.bottom())
+                           .arg(client.width())
+                           .arg(client.height())));
+    }
 
 private slots:
     void initTestCase()
@@ -75,6 +104,23 @@ private slots:
         QVERIFY2(*tick > 0, "the rings did not turn");
         qInfo("canvas %dx%d at (%d, %d) shows the frame of tick %d", canvas.width(), canvas.height(), canvas.left(),
             canvas.top(), *tick);
+    }
+
+    // The note for a step text that is not a number is whole on screen, in
+    // the maximized window and after the window is restored.
+    void noteForABadStepStaysWholeOnScreen()
+    {
+        program->TypeStep("fast");
+        program->Keys({ "Tab", "space" }); // GO, which may lie off a small screen
+        QTest::qWait(500);
+        VerifyNoteIsWhole();
+
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        if (screen.contains(QRect(screen.topLeft(), program->OpenedSize()))) {
+            program->RestoreOpenedSize();
+            QTest::qWait(500);
+            VerifyNoteIsWhole();
+        }
     }
 
     void closeButtonEndsTheProgramWithExitCodeZero()

@@ -2,6 +2,7 @@
 
 #include "window/qt/canvas.h"
 #include "window/qt/fontscale.h"
+#include "window/qt/stepnote.h"
 
 #include <QApplication>
 #include <QFont>
@@ -87,14 +88,12 @@ void MyForm::InitializeComponent(QSizeF fontMeasure)
     timer1->setInterval(AnimationCycle::IdleTimerInterval);
     connect(timer1, &QTimer::timeout, this, &MyForm::timer1_Tick);
 
-    // Shown beside the buttons when the step text is not a number.
-    stepProblem = new QLabel(this);
+    // Shown when the step text is not a number.
+    stepProblem = new StepNote(*this, *buttonClose, scale.Size(12, 0).width());
     stepProblem->setObjectName(QStringLiteral("stepProblem"));
-    stepProblem->move(buttonClose->geometry().right() + scale.Size(12, 0).width(), buttonClose->y());
     QPalette warning = stepProblem->palette();
     warning.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x20));
     stepProblem->setPalette(warning);
-    stepProblem->setMinimumHeight(buttonClose->height());
     stepProblem->hide();
 
     host.emplace(HostWidgets{ *this, *buttonClose, *pictureBox1, *textBox1, *stepProblem, *timer1 });

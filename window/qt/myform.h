@@ -16,6 +16,7 @@ class QTimer;
 namespace Velmora {
 
 class Canvas;
+class StepNote;
 
 // The program's one window: a step-size box, GO and Close, and the canvas on
 // which the rings turn. It carries the animation cycle and provides its host
@@ -45,7 +46,7 @@ private:
     QPushButton* buttonClose = nullptr;
     Canvas* pictureBox1 = nullptr;
     QTimer* timer1 = nullptr;
-    QLabel* stepProblem = nullptr;
+    StepNote* stepProblem = nullptr;
 
     std::optional<QtAnimationHost> host;
     std::optional<AnimationCycle> cycle;

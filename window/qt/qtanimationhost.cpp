@@ -3,11 +3,11 @@
 #include "window/qt/canvas.h"
 #include "window/qt/devicegeometry.h"
 #include "window/qt/framepainter.h"
+#include "window/qt/stepnote.h"
 #include "window/qt/steptext.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -152,9 +152,7 @@ void QtAnimationHost::ReportStepText(bool accepted)
         widgets_.stepProblem.hide();
         return;
     }
-    widgets_.stepProblem.setText(StepTextProblem());
-    widgets_.stepProblem.adjustSize();
-    widgets_.stepProblem.show();
+    widgets_.stepProblem.Show(StepTextProblem());
 }
 
 } // namespace Velmora

@@ -4,7 +4,6 @@
 
 #include <QImage>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -13,6 +12,7 @@ class QWidget;
 namespace Velmora {
 
 class Canvas;
+class StepNote;
 
 // The window's parts that the animation reaches. The window owns them.
 struct HostWidgets {
@@ -20,7 +20,7 @@ struct HostWidgets {
     QPushButton& closeButton;
     Canvas& canvas;
     QLineEdit& stepBox;
-    QLabel& stepProblem;
+    StepNote& stepProblem;
     QTimer& timer;
 };
 
