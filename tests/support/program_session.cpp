@@ -169,6 +169,10 @@ void ProgramSession::Keys(const QStringList& keys)
     RunTool("xdotool", QStringList{ "key", "--window", window_ } + keys);
 }
 
+void ProgramSession::TypeAtFocus(const QString& text) { RunTool("xdotool", { "type", text }); }
+
+void ProgramSession::KeysAtFocus(const QStringList& keys) { RunTool("xdotool", QStringList{ "key" } + keys); }
+
 void ProgramSession::RestoreOpenedSize()
 {
     // A window manager restores the size itself; without one, the window

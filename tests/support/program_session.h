@@ -56,6 +56,10 @@ public:
     // the quickest way to stop the rings.
     void AppendToStep(const QString& digit);
     void Keys(const QStringList& keys);
+    // Types through the X server's keyboard, to whichever window has the
+    // input focus.
+    static void TypeAtFocus(const QString& text);
+    static void KeysAtFocus(const QStringList& keys);
     // Takes the window back from maximized to the size it opened with.
     void RestoreOpenedSize();
     [[nodiscard]] QSize OpenedSize() const { return openedSize_; }

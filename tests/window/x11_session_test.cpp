@@ -106,6 +106,25 @@ private slots:
             canvas.top(), *tick);
     }
 
+    // Straight after the window appears the keyboard reaches the step box,
+    // whose text is selected: typing replaces it, and Tab and Space press GO.
+    void typingRightAfterTheWindowOpensReplacesTheStep()
+    {
+        // Out of the way, so that the keys go where the input focus is,
+        // not to the window under the pointer.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        Velmora::Testing::RunTool("xdotool",
+            { "mousemove", QString::number(screen.right()), QString::number(screen.bottom()) });
+        ProgramSession::TypeAtFocus("0.5");
+        ProgramSession::KeysAtFocus({ "Tab", "space" });
+        QTest::qWait(500);
+        program->AppendToStep("0");
+        QTest::qWait(300);
+
+        const std::optional<int> tick = Velmora::Testing::FrameTick(program->CaptureCanvas(), 0.5, 0, 8);
+        QVERIFY2(tick.has_value(), "the canvas does not show a frame of a run at step 0.5");
+    }
+
     // The note for a step text that is not a number is whole on screen, in
     // the maximized window and after the window is restored.
     void noteForABadStepStaysWholeOnScreen()

@@ -12,6 +12,8 @@ int main(int argc, char* argv[])
 
     Velmora::MyForm form;
     form.show();
+    // Take the keyboard at once, also where no window manager hands it over.
+    form.activateWindow();
     QApplication::exec();
     return 0;
 }

@@ -105,7 +105,9 @@ void MyForm::InitializeComponent(QSizeF fontMeasure)
     resize(scale.Size(472, 262));
     setObjectName(QStringLiteral("MyForm"));
     setWindowTitle(QStringLiteral("MyForm"));
+    // Typing replaces the default text, as when entering a dialog's first box.
     textBox1->setFocus();
+    textBox1->selectAll();
 }
 
 void MyForm::buttonGO_Click() { cycle->Start(); }
