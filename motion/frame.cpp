@@ -13,16 +13,25 @@ namespace {
 
 constexpr double Pi = 3.141592653589793;
 
-// The dot centres lie on a circle around (centreX, centreY); the sum of the
-// phase and the dot's offset is formed first, then multiplied by pi.
-FrameShape RingDot(
-    double StepPos, double offset, double centreX, double centreY, double orbitRadius, double dotRadius, int dotSize)
+// A ring of dots: their centres lie on a circle of orbitRadius around
+// (centreX, centreY).
+struct Ring {
+    double centreX;
+    double centreY;
+    double orbitRadius;
+    double dotRadius;
+    int dotSize;
+};
+
+// The sum of the phase and the dot's offset is formed first, then
+// multiplied by pi.
+FrameShape RingDot(const Ring& ring, double StepPos, double offset)
 {
     const double theta = (StepPos + offset) * Pi;
-    const double cx = std::cos(theta) * orbitRadius + centreX;
-    const double cy = centreY - std::sin(theta) * orbitRadius;
-    return { ShapeKind::Ellipse, Colour::Orange, TruncateToInt(cx - dotRadius), TruncateToInt(cy - dotRadius), dotSize,
-        dotSize };
+    const double cx = std::cos(theta) * ring.orbitRadius + ring.centreX;
+    const double cy = ring.centreY - std::sin(theta) * ring.orbitRadius;
+    return { ShapeKind::Ellipse, Colour::Orange, TruncateToInt(cx - ring.dotRadius), TruncateToInt(cy - ring.dotRadius),
+        ring.dotSize, ring.dotSize };
 }
 
 } // namespace
@@ -62,12 +71,13 @@ Frame ComposeFrame(int pw, int ph, double StepPos)
         = { ShapeKind::Ellipse, Colour::Blue, TruncateToInt(leftCentreX - discRadius), discTop, discSize, discSize };
     frame[next++]
         = { ShapeKind::Ellipse, Colour::Blue, TruncateToInt(rightCentreX - discRadius), discTop, discSize, discSize };
+    const Ring leftRing{ leftCentreX, centreY, orbitRadius, dotRadius, dotSize };
     for (std::size_t k = 0; k < LeftRingDots; ++k) {
-        frame[next++] = RingDot(StepPos, static_cast<double>(k), leftCentreX, centreY, orbitRadius, dotRadius, dotSize);
+        frame[next++] = RingDot(leftRing, StepPos, static_cast<double>(k));
     }
+    const Ring rightRing{ rightCentreX, centreY, orbitRadius, dotRadius, dotSize };
     for (std::size_t j = 0; j < RightRingDots; ++j) {
-        frame[next++]
-            = RingDot(StepPos, static_cast<double>(j) * 0.125, rightCentreX, centreY, orbitRadius, dotRadius, dotSize);
+        frame[next++] = RingDot(rightRing, StepPos, static_cast<double>(j) * 0.125);
     }
     return frame;
 }

@@ -26,9 +26,11 @@ struct FrameShape {
 };
 
 // Background, left disc, right disc, 2 left-ring dots, 16 right-ring dots.
-inline constexpr std::size_t FrameShapeCount = 21;
+inline constexpr std::size_t BackgroundShapes = 1;
+inline constexpr std::size_t DiscShapes = 2;
 inline constexpr std::size_t LeftRingDots = 2;
 inline constexpr std::size_t RightRingDots = 16;
+inline constexpr std::size_t FrameShapeCount = BackgroundShapes + DiscShapes + LeftRingDots + RightRingDots;
 
 // Painting order: later shapes cover earlier ones.
 using Frame = std::array<FrameShape, FrameShapeCount>;

@@ -50,7 +50,8 @@ TEST_P(ComposeFrameCase, ShapesMatchExactly)
 
 // Each case pins down a rounding decision: the phase-0 layout, a quarter turn
 // that shifts the right ring by four places, the integer half of an odd
-// height for the discs against the exact half for the dots, sin(pi) being a
+// height for the discs against the exact half for the dots (which only a
+// disc radius that is not whole tells apart from the exact half for both), sin(pi) being a
 // tiny positive number (one dot a pixel higher), truncation toward zero of a
 // negative top, and dots that shrink to nothing on a narrow canvas.
 INSTANTIATE_TEST_SUITE_P(KnownFrames, ComposeFrameCase,
@@ -66,6 +67,12 @@ INSTANTIATE_TEST_SUITE_P(KnownFrames, ComposeFrameCase,
             { { 377, 229 }, { 81, 229 }, { 877, 229 }, { 865, 173 }, { 833, 125 }, { 785, 93 }, { 729, 81 },
                 { 672, 93 }, { 624, 125 }, { 592, 173 }, { 581, 229 }, { 592, 286 }, { 624, 334 }, { 672, 366 },
                 { 729, 377 }, { 785, 366 }, { 833, 334 }, { 865, 286 } } },
+        // Here the exact half of the height would give the discs top 125.
+        FrameCase{ "w1004_h501_disc_top_from_the_integer_half", 1004, 501, 0.0, Disc(125, 124, 251),
+            Disc(627, 124, 251), 41,
+            { { 378, 229 }, { 81, 229 }, { 880, 229 }, { 869, 172 }, { 837, 124 }, { 788, 92 }, { 732, 81 },
+                { 675, 92 }, { 627, 124 }, { 594, 172 }, { 583, 229 }, { 594, 286 }, { 627, 334 }, { 675, 366 },
+                { 732, 378 }, { 788, 366 }, { 837, 334 }, { 869, 286 } } },
         FrameCase{ "w1920_h1000_sine_of_pi", 1920, 1000, 0.0, Disc(240, 260, 480), Disc(1200, 260, 480), 80,
             { { 724, 460 }, { 156, 459 }, { 1684, 460 }, { 1662, 351 }, { 1600, 259 }, { 1508, 197 }, { 1400, 176 },
                 { 1291, 197 }, { 1199, 259 }, { 1137, 351 }, { 1116, 459 }, { 1137, 568 }, { 1199, 660 }, { 1291, 722 },
