@@ -13,6 +13,19 @@ namespace Velmora {
 // only ever accumulated this way, never recomputed from a tick count.
 double AdvancePhase(double StepPos, double StepSize);
 
+// The largest step size, in magnitude, whose runs keep every dot on screen.
+// A frame's angles are (phase + offset) x pi, with offsets below 2; past
+// the double range the dots have no position. The phase, built by adding the
+// step tick after tick, grows only while the step is more than half the
+// spacing of doubles around it: beyond that each sum rounds back to the
+// same phase (or, on a tie, one spacing on, once). For a step of at most
+// 2^k the spacing is 2^(k+1) from 2^(k+53) on, so the phase never passes
+// 2^(k+54). With steps up to 2^960 no phase passes 2^1014 and no angle
+// 2^1017, far below the largest double (almost 2^1024). Larger steps let
+// the dots vanish after a number of ticks that falls as the step grows:
+// with 1e308 after the first tick.
+inline constexpr double LargestStepSize = 0x1p960;
+
 // What the animation cycle needs from the window and the drawing platform.
 // The host owns every image, drawing surface and brush it creates and
 // releases them itself; no operation throws.

@@ -102,5 +102,27 @@ TEST(AdvancePhase, SmallStepWrapsFirstAtTick2001)
     EXPECT_EQ(AdvancePhase(after2000, 0.001), 0.000999999999890644);
 }
 
+// A step's phase stops growing where the step is at most half the spacing of
+// doubles around it: for the largest step from 2^53 times it on. The angles
+// there are still finite, so every dot keeps its place on screen.
+TEST(LargestStepSize, EveryPhaseARunReachesHasFiniteAngles)
+{
+    const double stall = std::ldexp(LargestStepSize, 53);
+    for (const double step : { LargestStepSize, -LargestStepSize, std::nextafter(LargestStepSize, 0.0) }) {
+        for (const double start :
+            { stall, std::nextafter(stall, 2.0 * stall), std::nextafter(2.0 * stall, 0.0), 2.0 * stall }) {
+            double phase = std::copysign(start, step);
+            phase = AdvanceTimes(phase, step, 2);
+            EXPECT_EQ(AdvancePhase(phase, step), phase) << step << " from " << start;
+            EXPECT_LE(std::fabs(phase), 2.0 * stall) << step << " from " << start;
+            const Frame frame = ComposeFrame(1000, 500, phase);
+            for (std::size_t dot = BackgroundShapes + DiscShapes; dot < frame.size(); ++dot) {
+                EXPECT_NE(frame[dot].x, TruncateToInt(std::nan(""))) << step << " from " << start;
+                EXPECT_NE(frame[dot].y, TruncateToInt(std::nan(""))) << step << " from " << start;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace Velmora
