@@ -1,0 +1,61 @@
+#include "window/design/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Velmora {
+namespace {
+
+TEST(LayoutScale, TheDesignFontKeepsTheDesignLayout)
+{
+    const LayoutScale scale(DesignFontMeasure);
+    for (const ControlDesign* control : FrontToBack) {
+        EXPECT_EQ(scale.Rect(control->bounds), control->bounds) << control->name;
+    }
+    EXPECT_EQ(scale.Size(MyFormDesign.clientSize), (LayoutSize{ 472, 262 }));
+}
+
+// Widths follow the font's width and heights its height, each value rounded
+// to the nearest pixel on its own, halves away from zero (-1.5 is -2).
+TEST(LayoutScale, ScalesWidthAndHeightApartAndRoundsEachValue)
+{
+    const struct {
+        FontMeasure font;
+        LayoutRect design;
+        LayoutRect scaled;
+    } cases[] = {
+        { { 7.5, 18.0 }, TextBox1Design.bounds, { 106, -2, 104, 35 } },
+        { { 7.5, 18.0 }, ButtonGODesign.bounds, { 278, 2, 94, 35 } },
+        { { 7.5, 18.0 }, ButtonCloseDesign.bounds, { 414, 2, 94, 35 } },
+        { { 7.5, 18.0 }, PictureBox1Design.bounds, { 126, 105, 125, 75 } },
+        { { 12.0, 24.0 }, ButtonCloseDesign.bounds, { 662, 2, 150, 46 } },
+        { { 7.0, 15.0 }, Label1Design.bounds, { 1, -1, 106, 20 } },
+        { { 5.0, 11.0 }, TextBox1Design.bounds, { 71, -1, 69, 21 } },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LayoutScale(c.font).Rect(c.design), c.scaled) << c.font.width << " x " << c.font.height;
+    }
+    EXPECT_EQ(LayoutScale({ 7.5, 18.0 }).Size(MyFormDesign.clientSize), (LayoutSize{ 590, 393 }));
+}
+
+TEST(DesignLayout, TabVisitsTheStepBoxThenGoThenClose)
+{
+    std::vector<std::string> names;
+    names.reserve(TabOrder.size());
+    for (const ControlDesign* control : TabOrder) {
+        names.emplace_back(control->name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{ "textBox1", "buttonGO", "buttonClose" }));
+}
+
+TEST(DesignLayout, TheNoteStartsRightOfCloseLevelWithTheButtons)
+{
+    EXPECT_GT(StepNoteDesign.x, ButtonCloseDesign.bounds.Right());
+    EXPECT_EQ(StepNoteDesign.y, ButtonCloseDesign.bounds.y);
+    EXPECT_EQ(StepNoteDesign.height, ButtonCloseDesign.bounds.height);
+}
+
+} // namespace
+} // namespace Velmora

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace Velmora {
+
+// A font's average character width and height, in pixels.
+struct FontMeasure {
+    double width;
+    double height;
+};
+
+// The layout below is designed for a font that measures 6 x 12; with any
+// other font it is scaled by the ratio of the two, width and height apart.
+inline constexpr FontMeasure DesignFontMeasure{ 6.0, 12.0 };
+
+struct LayoutSize {
+    int width;
+    int height;
+
+    friend constexpr bool operator==(const LayoutSize&, const LayoutSize&) = default;
+};
+
+struct LayoutRect {
+    int x;
+    int y;
+    int width;
+    int height;
+
+    [[nodiscard]] constexpr int Right() const { return x + width; }
+    [[nodiscard]] constexpr int Bottom() const { return y + height; }
+
+    friend constexpr bool operator==(const LayoutRect&, const LayoutRect&) = default;
+};
+
+// A font chosen by the design: its face, its size in points, and the
+// character set asked of it (0 is ANSI, 128 Shift-JIS).
+struct FontDesign {
+    std::string_view face;
+    double points;
+    int charset;
+};
+
+inline constexpr FontDesign CaptionFont{ "MS UI Gothic", 12.0, 0 };
+inline constexpr FontDesign StepBoxFont{ "MS UI Gothic", 12.0, 128 };
+
+// One control of the window at the design scale: bounds relative to the
+// client area, its place in the tab order, its text, and its font (none:
+// the window's, the platform's user-interface font).
+struct ControlDesign {
+    std::string_view name;
+    LayoutRect bounds;
+    int tabIndex;
+    bool takesFocus;
+    std::string_view text;
+    const FontDesign* font;
+};
+
+// The caption's top is one pixel above the client area, and its width
+// follows its text: the caption sizes itself.
+inline constexpr ControlDesign Label1Design{ "label1", { 1, -1, 91, 16 }, 0, false, "Step Size = ", &CaptionFont };
+inline constexpr ControlDesign TextBox1Design{ "textBox1", { 85, -1, 83, 23 }, 1, true, "0.01", &StepBoxFont };
+inline constexpr ControlDesign ButtonGODesign{ "buttonGO", { 222, 1, 75, 23 }, 4, true, "GO", nullptr };
+inline constexpr ControlDesign ButtonCloseDesign{ "buttonClose", { 331, 1, 75, 23 }, 5, true, "Close", nullptr };
+// The canvas before the first GO; each GO places it anew below the buttons.
+inline constexpr ControlDesign PictureBox1Design{ "pictureBox1", { 101, 70, 100, 50 }, 6, false, "", nullptr };
+
+// Front to back: the canvas lies in front of everything, and the step box
+// in front of its caption where the two overlap.
+inline constexpr std::array<const ControlDesign*, 5> FrontToBack{ &PictureBox1Design, &ButtonCloseDesign,
+    &ButtonGODesign, &TextBox1Design, &Label1Design };
+
+// The controls that Tab visits, in the order it visits them.
+inline constexpr auto TabOrder = [] {
+    constexpr std::size_t stops = static_cast<std::size_t>(std::count_if(
+        FrontToBack.begin(), FrontToBack.end(), [](const ControlDesign* control) { return control->takesFocus; }));
+    std::array<const ControlDesign*, stops> order{};
+    std::copy_if(FrontToBack.begin(), FrontToBack.end(), order.begin(),
+        [](const ControlDesign* control) { return control->takesFocus; });
+    std::sort(order.begin(), order.end(),
+        [](const ControlDesign* a, const ControlDesign* b) { return a->tabIndex < b->tabIndex; });
+    return order;
+}();
+
+struct WindowDesign {
+    std::string_view name;
+    std::string_view title;
+    LayoutSize clientSize;
+};
+
+inline constexpr WindowDesign MyFormDesign{ "MyForm", "MyForm", { 472, 262 } };
+
+// Where the note about a step text that is not taken starts: right of
+// Close with a gap, level with the buttons. Its width follows its text.
+inline constexpr int StepNoteGap = 12;
+inline constexpr LayoutRect StepNoteDesign{ ButtonCloseDesign.bounds.Right() + StepNoteGap, ButtonCloseDesign.bounds.y,
+    420, ButtonCloseDesign.bounds.height };
+
+// The design layout scaled for the window's font. Each value is rounded to
+// the nearest pixel on its own, so a scaled right edge is the scaled x plus
+// the scaled width.
+class LayoutScale {
+public:
+    explicit LayoutScale(FontMeasure font);
+
+    [[nodiscard]] int X(int value) const;
+    [[nodiscard]] int Y(int value) const;
+    [[nodiscard]] LayoutSize Size(LayoutSize size) const;
+    [[nodiscard]] LayoutRect Rect(LayoutRect rect) const;
+
+private:
+    double x_;
+    double y_;
+};
+
+} // namespace Velmora

@@ -1,0 +1,137 @@
+#include "window/design/steptext.h"
+
+#include "motion/animation.h"
+#include "window/design/layout.h"
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+namespace Velmora {
+
+namespace {
+
+// The blanks allowed around a number.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// No-break spaces, which a keyboard types as plain spaces.
+bool IsNoBreakSpace(std::string_view separator) { return separator == "\u00A0" || separator == "\u202F"; }
+
+// The length of the separator at the start of rest, or 0 when it is not there.
+std::size_t Match(std::string_view rest, std::string_view separator)
+{
+    if (!separator.empty() && rest.starts_with(separator)) {
+        return separator.size();
+    }
+    return 0;
+}
+
+std::size_t MatchGroup(std::string_view rest, std::string_view separator)
+{
+    if (const std::size_t length = Match(rest, separator); length > 0) {
+        return length;
+    }
+    return IsNoBreakSpace(separator) && rest.starts_with(' ') ? 1 : 0;
+}
+
+} // namespace
+
+NumberConventions PlainNumbers() { return { ".", "" }; }
+
+std::optional<double> ReadNumber(std::string_view text, const NumberConventions& conventions)
+{
+    // The number is rewritten in the plain form, then converted exactly.
+    std::string plain;
+    std::size_t at = 0;
+    const auto rest = [&] { return text.substr(at); };
+    const auto next = [&]() -> char { return at < text.size() ? text[at] : '\0'; };
+
+    while (IsBlank(next())) {
+        ++at;
+    }
+    if (next() == '+' || next() == '-') {
+        if (next() == '-') {
+            plain += '-';
+        }
+        ++at;
+    }
+    bool digits = false;
+    bool decimalPoint = false;
+    while (true) {
+        if (IsDigit(next())) {
+            plain += next();
+            digits = true;
+            ++at;
+        } else if (const std::size_t point = decimalPoint ? 0 : Match(rest(), conventions.decimalSeparator);
+                   point > 0) {
+            plain += '.';
+            decimalPoint = true;
+            at += point;
+        } else if (const std::size_t group
+                   = digits && !decimalPoint ? MatchGroup(rest(), conventions.groupSeparator) : 0;
+                   group > 0) {
+            at += group;
+        } else {
+            break;
+        }
+    }
+    if (!digits) {
+        return std::nullopt;
+    }
+    if (next() == 'e' || next() == 'E') {
+        // Without a digit after it, the e is not part of the number.
+        std::size_t exponent = at + 1;
+        std::string sign;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) {
+            sign = text[exponent] == '-' ? "-" : "";
+            ++exponent;
+        }
+        if (exponent < text.size() && IsDigit(text[exponent])) {
+            plain += 'e' + sign;
+            at = exponent;
+            while (IsDigit(next())) {
+                plain += next();
+                ++at;
+            }
+        }
+    }
+    while (IsBlank(next())) {
+        ++at;
+    }
+    if (at != text.size()) {
+        return std::nullopt;
+    }
+
+    double value = 0.0;
+    const char* end = std::to_address(plain.cend());
+    const auto [stop, error] = std::from_chars(plain.data(), end, value);
+    if (error != std::errc{} || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> ReadStepText(std::string_view text, const NumberConventions& user)
+{
+    std::optional<double> value = ReadNumber(text, PlainNumbers());
+    if (!value) {
+        value = ReadNumber(text, user);
+    }
+    if (!value || !(std::fabs(*value) <= LargestStepSize)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string StepTextNote(const NumberConventions& user)
+{
+    std::string example(TextBox1Design.text);
+    if (const std::size_t point = example.find('.'); point != std::string::npos && !user.decimalSeparator.empty()) {
+        example.replace(point, 1, user.decimalSeparator);
+    }
+    return "Not a number. Type a step size such as " + example + " and press GO.";
+}
+
+} // namespace Velmora

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Velmora {
+
+// How the user writes numbers, as the platform reports it, in UTF-8. Either
+// separator may be empty: then numbers have no such separator.
+struct NumberConventions {
+    std::string decimalSeparator;
+    std::string groupSeparator;
+};
+
+// The conventions of the plain form that reads the same everywhere: a full
+// stop for the decimal point and no group separators.
+NumberConventions PlainNumbers();
+
+// The number a text stands for in these conventions, or nothing when the text
+// is not one. Accepted: blanks (space, tab, line breaks) around the number,
+// one leading + or -, ASCII digits with at most one decimal separator, group
+// separators anywhere in the integer part after its first digit (their
+// spacing is not checked, so "1,5,00" is 1500), and an exponent: e or E, an
+// optional sign and at least one digit. A group separator that is a no-break
+// space (U+00A0 or U+202F) is also matched by a plain space, which is what a
+// keyboard types. Where the two separators are the same, the first one read
+// is the decimal separator. Other digits, signs and spaces, words for
+// infinity or NaN, and values out of the double range (too large, or so
+// small they would become zero) are not numbers.
+std::optional<double> ReadNumber(std::string_view text, const NumberConventions& conventions);
+
+// The step size a step text stands for: the plain form first, so "0.01"
+// means the same in every locale, then the user's own conventions. A number
+// whose magnitude is above LargestStepSize is not taken either.
+std::optional<double> ReadStepText(std::string_view text, const NumberConventions& user);
+
+// What the window says when the step text is not taken, with the default
+// step written in the user's conventions.
+std::string StepTextNote(const NumberConventions& user);
+
+} // namespace Velmora
