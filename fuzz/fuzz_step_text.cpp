@@ -1,28 +1,62 @@
-// Any text in the step box: reading it never fails, and a number it gives is
-// finite and the same with blanks around it.
+// Any text in the step box, read with any of a range of user conventions:
+// reading never fails, a number it gives is finite and no larger than the
+// largest step, blanks around the text change nothing, and a text in the
+// plain form reads the same whatever the user's conventions.
 
 #include "fuzz/require.h"
-#include "window/qt/steptext.h"
+#include "motion/animation.h"
+#include "window/design/steptext.h"
 
-#include <QString>
-
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <string>
+#include <string_view>
 
+using Velmora::NumberConventions;
 using Velmora::Fuzzing::Require;
+
+namespace {
+
+// The first byte of the input picks the conventions.
+const std::array<NumberConventions, 9> Conventions{ {
+    { ".", "," }, // en_US
+    { ",", "." }, // de_DE
+    { ",", "\u00A0" }, // fr_FR
+    { ",", "\u202F" }, // fr_FR, newer
+    { ".", "\u2019" }, // de_CH
+    { ".", "" },
+    { ",", "," },
+    { "", "" },
+    { "<>", "::" },
+} };
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const std::optional<double> step = Velmora::ParseStepText(text);
-    if (step) {
-        Require(std::isfinite(*step));
+    if (size == 0) {
+        return 0;
     }
-    const std::optional<double> padded = Velmora::ParseStepText(QStringLiteral(" ") + text + QStringLiteral("\t"));
+    const NumberConventions& user = Conventions.at(data[0] % Conventions.size());
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    const std::optional<double> step = Velmora::ReadStepText(text, user);
+    if (step) {
+        Require(std::isfinite(*step) && std::fabs(*step) <= Velmora::LargestStepSize);
+    }
+    const std::optional<double> padded = Velmora::ReadStepText(" " + text + "\t", user);
     Require(padded.has_value() == step.has_value());
     if (step) {
-        Require(*padded == *step);
+        Require(*padded == *step || (std::isnan(*padded) && std::isnan(*step)));
     }
+    if (const std::optional<double> plain = Velmora::ReadNumber(text, Velmora::PlainNumbers());
+        plain && std::fabs(*plain) <= Velmora::LargestStepSize) {
+        Require(step.has_value() && *step == *plain);
+    }
+    // The note's example is always taken.
+    const std::string note = Velmora::StepTextNote(user);
+    const std::string_view example = std::string_view(note).substr(note.find("such as ") + 8);
+    Require(Velmora::ReadStepText(example.substr(0, example.find(" and press")), user) == 0.01);
     return 0;
 }

@@ -65,11 +65,14 @@ double ShownPhase(const Velmora::AnimationState& state)
     return std::nan("");
 }
 
+// A pixel of the frame's colour, as an RGB32 image holds it.
+QRgb Pixel(Velmora::Colour colour) { return Velmora::ToQColor(colour).rgb(); }
+
 bool AllWhite(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+            if (image.pixel(x, y) != Pixel(Velmora::Colour::White)) {
                 return false;
             }
         }
@@ -145,7 +148,7 @@ private:
 private slots:
     void designLayoutHoldsAtTheDesignFontMeasure()
     {
-        MyForm form(QSizeF(6.0, 12.0));
+        MyForm form(Velmora::DesignFontMeasure);
         const Controls c = Find(form);
 
         QCOMPARE(form.size(), QSize(472, 262));
@@ -171,7 +174,7 @@ private slots:
 
     void layoutScalesWithTheFontWidthAndHeightApart()
     {
-        MyForm form(QSizeF(7.5, 18.0)); // 1.25 wide, 1.5 high
+        MyForm form(Velmora::FontMeasure{ 7.5, 18.0 }); // 1.25 wide, 1.5 high
         const Controls c = Find(form);
         QCOMPARE(form.size(), QSize(590, 393));
         QCOMPARE(c.textBox1->geometry(), QRect(106, -2, 104, 35));
@@ -282,17 +285,20 @@ private slots:
         const Velmora::Frame frame = Velmora::ComposeFrame(state.pw, state.ph, 0.0);
         const QImage& image = c.pictureBox1->Image();
         const auto centre = [](const Velmora::FrameShape& s) { return QPoint(s.x + s.width / 2, s.y + s.height / 2); };
-        QCOMPARE(image.pixel(0, 0), qRgb(0xFF, 0xFF, 0xFF));
-        QCOMPARE(image.pixel(centre(frame[1])), qRgb(0x00, 0x00, 0xFF));
-        QCOMPARE(image.pixel(centre(frame[2])), qRgb(0x00, 0x00, 0xFF));
+        const QRgb white = Pixel(Velmora::Colour::White);
+        const QRgb blue = Pixel(Velmora::Colour::Blue);
+        const QRgb orange = Pixel(Velmora::Colour::Orange);
+        QCOMPARE(image.pixel(0, 0), white);
+        QCOMPARE(image.pixel(centre(frame[1])), blue);
+        QCOMPARE(image.pixel(centre(frame[2])), blue);
         for (std::size_t dot = 3; dot < frame.size(); ++dot) {
-            QCOMPARE(image.pixel(centre(frame[dot])), qRgb(0xFF, 0xA5, 0x00));
+            QCOMPARE(image.pixel(centre(frame[dot])), orange);
         }
         // Edges are hard: only the three colours appear.
         for (int y = 0; y < image.height(); y += 3) {
             for (int x = 0; x < image.width(); x += 3) {
                 const QRgb p = image.pixel(x, y);
-                QVERIFY2(p == qRgb(0xFF, 0xFF, 0xFF) || p == qRgb(0, 0, 0xFF) || p == qRgb(0xFF, 0xA5, 0),
+                QVERIFY2(p == white || p == blue || p == orange,
                     qPrintable(QString("blended pixel at %1,%2").arg(x).arg(y)));
             }
         }
@@ -371,7 +377,8 @@ private slots:
         QTest::newRow("nan") << QString("NaN") << false;
         QTest::newRow("inf") << QString("inf") << false;
         QTest::newRow("overflow") << QString("1e400") << false;
-        QTest::newRow("huge step") << QString("1e300") << true;
+        QTest::newRow("huge step") << QString("1e288") << true;
+        QTest::newRow("step whose angle overflows") << QString("1e308") << false;
         QTest::newRow("negative") << QString("-0.05") << true;
         QTest::newRow("100000 digits") << QString(100000, '7') << false;
         QTest::newRow("arabic-indic digits") << QString::fromUtf8("٠٫٠١") << false;

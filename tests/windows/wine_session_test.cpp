@@ -7,6 +7,7 @@
 #include "motion/frame.h"
 #include "tests/support/program_session.h"
 #include "tests/windows/wine.h"
+#include "window/qt/framepainter.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -23,9 +24,11 @@ using Velmora::Testing::RunTool;
 
 namespace {
 
-constexpr QRgb White = 0xFFFFFF;
-constexpr QRgb Blue = 0x0000FF;
-constexpr QRgb Orange = 0xFFA500;
+QRgb Rgb(Velmora::Colour colour) { return Velmora::ToQColor(colour).rgb() & 0xFFFFFFu; }
+
+const QRgb White = Rgb(Velmora::Colour::White);
+const QRgb Blue = Rgb(Velmora::Colour::Blue);
+const QRgb Orange = Rgb(Velmora::Colour::Orange);
 
 QRgb Rgb(const QImage& image, QPoint p) { return image.pixel(p) & 0xFFFFFFu; }
 

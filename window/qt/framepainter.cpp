@@ -1,22 +1,11 @@
 #include "window/qt/framepainter.h"
 
+#include "window/design/shapefilter.h"
+
 #include <QImage>
 #include <QPainter>
 
 namespace Velmora {
-
-QColor ToQColor(Colour colour)
-{
-    switch (colour) {
-    case Colour::White:
-        return { 0xFF, 0xFF, 0xFF };
-    case Colour::Blue:
-        return { 0x00, 0x00, 0xFF };
-    case Colour::Orange:
-        return { 0xFF, 0xA5, 0x00 };
-    }
-    return {};
-}
 
 void PaintFrame(QImage& image, const Frame& shapes)
 {
@@ -24,14 +13,11 @@ void PaintFrame(QImage& image, const Frame& shapes)
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
 
-    const QRect bounds(0, 0, image.width(), image.height());
     for (const FrameShape& shape : shapes) {
-        const QRect rect(shape.x, shape.y, shape.width, shape.height);
-        // Empty shapes and shapes wholly off the image leave no pixel;
-        // skipping them also keeps far-off coordinates out of the rasterizer.
-        if (rect.isEmpty() || !rect.intersects(bounds)) {
+        if (!LeavesPixels(shape, image.width(), image.height())) {
             continue;
         }
+        const QRect rect(shape.x, shape.y, shape.width, shape.height);
         painter.setBrush(ToQColor(shape.colour));
         if (shape.kind == ShapeKind::Rectangle) {
             painter.drawRect(rect);

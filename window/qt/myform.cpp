@@ -2,6 +2,7 @@
 
 #include "window/qt/canvas.h"
 #include "window/qt/fontscale.h"
+#include "window/qt/framepainter.h"
 #include "window/qt/stepnote.h"
 
 #include <QApplication>
@@ -12,24 +13,32 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <map>
+#include <string_view>
+
 namespace Velmora {
 
 namespace {
 
-// The caption and the step box use this face; where it is not installed,
-// a proportional Japanese Gothic face stands in for it.
-QFont StepFont()
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The caption and the step box use a face that Linux rarely has; where it is
+// not installed, a proportional Japanese Gothic face stands in for it.
+// Qt has no character sets: the face and size are what count.
+QFont ToQFont(const FontDesign& design)
 {
-    static const QString face = QStringLiteral("MS UI Gothic");
+    const QString face = Text(design.face);
     if (QFont::substitutes(face).isEmpty()) {
         QFont::insertSubstitutions(face,
             { QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
                 QStringLiteral("DejaVu Sans") });
     }
     QFont font(face);
-    font.setPointSizeF(12.0);
+    font.setPointSizeF(design.points);
     return font;
 }
+
+QRect ToQRect(LayoutRect rect) { return { rect.x, rect.y, rect.width, rect.height }; }
 
 } // namespace
 
@@ -39,14 +48,12 @@ MyForm::MyForm()
 {
 }
 
-MyForm::MyForm(QSizeF fontMeasure) { InitializeComponent(fontMeasure); }
+MyForm::MyForm(FontMeasure font) { InitializeComponent(font); }
 
-void MyForm::InitializeComponent(QSizeF fontMeasure)
+void MyForm::InitializeComponent(FontMeasure font)
 {
-    const LayoutScale scale(fontMeasure);
+    const LayoutScale scale(font);
 
-    // Created in this order, the canvas lies in front of everything and the
-    // step box in front of the caption where the two overlap.
     label1 = new QLabel(this);
     textBox1 = new QLineEdit(this);
     buttonGO = new QPushButton(this);
@@ -54,34 +61,34 @@ void MyForm::InitializeComponent(QSizeF fontMeasure)
     pictureBox1 = new Canvas(this);
     timer1 = new QTimer(this);
 
-    label1->setFont(StepFont());
-    label1->move(scale.Point(1, -1));
-    label1->setObjectName(QStringLiteral("label1"));
-    label1->setText(QStringLiteral("Step Size = "));
+    label1->setFont(ToQFont(*Label1Design.font));
+    label1->move(ToQRect(scale.Rect(Label1Design.bounds)).topLeft());
+    label1->setObjectName(Text(Label1Design.name));
+    label1->setText(Text(Label1Design.text));
     label1->resize(label1->sizeHint()); // sizes itself to its text
 
-    textBox1->setFont(StepFont());
-    textBox1->setGeometry(scale.Rect(85, -1, 83, 23));
-    textBox1->setObjectName(QStringLiteral("textBox1"));
-    textBox1->setText(QStringLiteral("0.01"));
+    textBox1->setFont(ToQFont(*TextBox1Design.font));
+    textBox1->setGeometry(ToQRect(scale.Rect(TextBox1Design.bounds)));
+    textBox1->setObjectName(Text(TextBox1Design.name));
+    textBox1->setText(Text(TextBox1Design.text));
     connect(textBox1, &QLineEdit::textChanged, this, &MyForm::textBox1_TextChanged);
 
     // Enter presses a button that has the focus; no button is pressed by
     // Enter from the step box.
     buttonGO->setAutoDefault(true);
-    buttonGO->setGeometry(scale.Rect(222, 1, 75, 23));
-    buttonGO->setObjectName(QStringLiteral("buttonGO"));
-    buttonGO->setText(QStringLiteral("GO"));
+    buttonGO->setGeometry(ToQRect(scale.Rect(ButtonGODesign.bounds)));
+    buttonGO->setObjectName(Text(ButtonGODesign.name));
+    buttonGO->setText(Text(ButtonGODesign.text));
     connect(buttonGO, &QPushButton::clicked, this, &MyForm::buttonGO_Click);
 
     buttonClose->setAutoDefault(true);
-    buttonClose->setGeometry(scale.Rect(331, 1, 75, 23));
-    buttonClose->setObjectName(QStringLiteral("buttonClose"));
-    buttonClose->setText(QStringLiteral("Close"));
+    buttonClose->setGeometry(ToQRect(scale.Rect(ButtonCloseDesign.bounds)));
+    buttonClose->setObjectName(Text(ButtonCloseDesign.name));
+    buttonClose->setText(Text(ButtonCloseDesign.text));
     connect(buttonClose, &QPushButton::clicked, this, &MyForm::buttonClose_Click);
 
-    pictureBox1->setGeometry(scale.Rect(101, 70, 100, 50));
-    pictureBox1->setObjectName(QStringLiteral("pictureBox1"));
+    pictureBox1->setGeometry(ToQRect(scale.Rect(PictureBox1Design.bounds)));
+    pictureBox1->setObjectName(Text(PictureBox1Design.name));
 
     timer1->setObjectName(QStringLiteral("timer1"));
     timer1->setTimerType(Qt::PreciseTimer);
@@ -89,24 +96,38 @@ void MyForm::InitializeComponent(QSizeF fontMeasure)
     connect(timer1, &QTimer::timeout, this, &MyForm::timer1_Tick);
 
     // Shown when the step text is not a number.
-    stepProblem = new StepNote(*this, *buttonClose, scale.Size(12, 0).width());
+    stepProblem = new StepNote(*this, *buttonClose, scale.X(StepNoteGap));
     stepProblem->setObjectName(QStringLiteral("stepProblem"));
     QPalette warning = stepProblem->palette();
-    warning.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x20));
+    warning.setColor(QPalette::WindowText, ToQColor(NoteColour));
     stepProblem->setPalette(warning);
     stepProblem->hide();
 
     host.emplace(HostWidgets{ *this, *buttonClose, *pictureBox1, *textBox1, *stepProblem, *timer1 });
     cycle.emplace(*host);
 
-    setTabOrder(textBox1, buttonGO);
-    setTabOrder(buttonGO, buttonClose);
+    const std::map<const ControlDesign*, QWidget*> widgets{ { &Label1Design, label1 }, { &TextBox1Design, textBox1 },
+        { &ButtonGODesign, buttonGO }, { &ButtonCloseDesign, buttonClose }, { &PictureBox1Design, pictureBox1 } };
+    // Each lowered below all the others in turn: the first in the list
+    // ends up in front.
+    for (const ControlDesign* control : FrontToBack) {
+        widgets.at(control)->lower();
+    }
+    for (const ControlDesign* control : FrontToBack) {
+        if (!control->takesFocus) {
+            widgets.at(control)->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+    for (std::size_t i = 1; i < TabOrder.size(); ++i) {
+        setTabOrder(widgets.at(TabOrder.at(i - 1)), widgets.at(TabOrder.at(i)));
+    }
 
-    resize(scale.Size(472, 262));
-    setObjectName(QStringLiteral("MyForm"));
-    setWindowTitle(QStringLiteral("MyForm"));
+    const LayoutSize client = scale.Size(MyFormDesign.clientSize);
+    resize(client.width, client.height);
+    setObjectName(Text(MyFormDesign.name));
+    setWindowTitle(Text(MyFormDesign.title));
     // Typing replaces the default text, as when entering a dialog's first box.
-    textBox1->setFocus();
+    widgets.at(TabOrder.front())->setFocus();
     textBox1->selectAll();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "motion/animation.h"
+#include "window/design/layout.h"
 #include "window/qt/qtanimationhost.h"
 
-#include <QSizeF>
 #include <QWidget>
 
 #include <optional>
@@ -26,14 +26,14 @@ class MyForm : public QWidget {
 
 public:
     MyForm();
-    // Lays the window out for a font that measures fontMeasure (average
-    // character width and height in pixels) instead of the window's own.
-    explicit MyForm(QSizeF fontMeasure);
+    // Lays the window out for a font that measures this instead of the
+    // window's own.
+    explicit MyForm(FontMeasure font);
 
     [[nodiscard]] const AnimationState& Animation() const { return cycle->State(); }
 
 private:
-    void InitializeComponent(QSizeF fontMeasure);
+    void InitializeComponent(FontMeasure font);
 
     void buttonGO_Click();
     void buttonClose_Click();

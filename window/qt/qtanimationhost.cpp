@@ -143,7 +143,7 @@ std::string QtAnimationHost::StepText() { return widgets_.stepBox.text().toStdSt
 
 std::optional<double> QtAnimationHost::ParseNumber(const std::string& text)
 {
-    return ParseStepText(QString::fromStdString(text));
+    return ReadStepText(text, UserNumberConventions());
 }
 
 void QtAnimationHost::ReportStepText(bool accepted)
@@ -152,7 +152,7 @@ void QtAnimationHost::ReportStepText(bool accepted)
         widgets_.stepProblem.hide();
         return;
     }
-    widgets_.stepProblem.Show(StepTextProblem());
+    widgets_.stepProblem.Show(QString::fromStdString(StepTextNote(UserNumberConventions())));
 }
 
 } // namespace Velmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/design/colours.h"
+
 #include <windows.h>
 
 #include <memory>
@@ -7,6 +9,8 @@
 #include <type_traits>
 
 namespace Velmora {
+
+constexpr COLORREF ToColorRef(Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
 
 struct GdiObjectDeleter {
     void operator()(HGDIOBJ object) const { DeleteObject(object); }

@@ -1,7 +1,11 @@
 #include "window/win32/myform.h"
 
+#include "window/design/layout.h"
+#include "window/win32/steptext.h"
+
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace Velmora {
 
@@ -12,18 +16,8 @@ constexpr wchar_t CanvasClass[] = L"VelmoraCanvas";
 
 enum ControlId : int { Label1 = 100, TextBox1, ButtonGO, ButtonClose, PictureBox1, StepProblem };
 
-// The layout is designed for a font whose average character measures
-// 6 x 12 pixels; other fonts scale it, width and height apart.
-struct LayoutScale {
-    double x;
-    double y;
-
-    [[nodiscard]] int X(int value) const { return static_cast<int>(std::lround(value * x)); }
-    [[nodiscard]] int Y(int value) const { return static_cast<int>(std::lround(value * y)); }
-};
-
 // The average width of the 52 Latin letters, and the font's height.
-LayoutScale MeasureFont(HFONT font)
+FontMeasure MeasureFont(HFONT font)
 {
     HDC dc = GetDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, font);
@@ -34,16 +28,22 @@ LayoutScale MeasureFont(HFONT font)
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);
-    return { extent.cx / 52.0 / 6.0, metrics.tmHeight / 12.0 };
+    return { static_cast<double>(extent.cx) / 52.0, static_cast<double>(metrics.tmHeight) };
 }
 
-GdiObject StepFont(BYTE charset)
+GdiObject CreateDesignFont(const FontDesign& design)
 {
     HDC dc = GetDC(nullptr);
-    const int height = -MulDiv(12, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    const int height = -static_cast<int>(std::lround(design.points * GetDeviceCaps(dc, LOGPIXELSY) / 72.0));
     ReleaseDC(nullptr, dc);
-    return GdiObject(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS UI Gothic"));
+    return GdiObject(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, static_cast<BYTE>(design.charset),
+        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+        ToWide(std::string(design.face)).c_str()));
+}
+
+void Place(HWND control, const LayoutRect& bounds)
+{
+    MoveWindow(control, bounds.x, bounds.y, bounds.width, bounds.height, FALSE);
 }
 
 GdiObject UserInterfaceFont()
@@ -54,10 +54,10 @@ GdiObject UserInterfaceFont()
     return GdiObject(CreateFontIndirectW(&metrics.lfMessageFont));
 }
 
-HWND Child(HWND parent, const wchar_t* windowClass, const wchar_t* text, DWORD style, int id, MyForm* owner = nullptr)
+HWND Child(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style, int id, MyForm* owner = nullptr)
 {
-    return CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), owner);
+    return CreateWindowExW(0, windowClass, ToWide(std::string(text)).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), owner);
 }
 
 void SetFont(HWND control, const GdiObject& font)
@@ -118,32 +118,60 @@ MyForm::~MyForm()
 void MyForm::InitializeComponent()
 {
     uiFont = UserInterfaceFont();
-    labelFont = StepFont(ANSI_CHARSET);
-    textBoxFont = StepFont(SHIFTJIS_CHARSET);
-    const LayoutScale scale = MeasureFont(static_cast<HFONT>(uiFont.get()));
+    labelFont = CreateDesignFont(*Label1Design.font);
+    textBoxFont = CreateDesignFont(*TextBox1Design.font);
+    const LayoutScale scale(MeasureFont(static_cast<HFONT>(uiFont.get())));
 
-    RECT frame{ 0, 0, scale.X(472), scale.Y(262) };
+    const LayoutSize client = scale.Size(MyFormDesign.clientSize);
+    RECT frame{ 0, 0, client.width, client.height };
     // The canvas and the controls cover their own areas: erasing the
     // window's background there would flash under them.
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_CONTROLPARENT;
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    form = CreateWindowExW(exStyle, FormClass, L"MyForm", style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-        frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    form = CreateWindowExW(exStyle, FormClass, ToWide(std::string(MyFormDesign.title)).c_str(), style, CW_USEDEFAULT,
+        CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr),
+        this);
     if (form == nullptr) {
         return;
     }
     timer1.Attach(form);
     timer1.SetInterval(AnimationCycle::IdleTimerInterval);
 
-    // Tab follows the creation order: step box, GO, Close. The step box is
-    // created before its caption, so it lies in front where they overlap.
-    textBox1 = Child(form, L"EDIT", L"0.01", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, TextBox1);
-    buttonGO = Child(form, L"BUTTON", L"GO", WS_TABSTOP | BS_PUSHBUTTON, ButtonGO);
-    buttonClose = Child(form, L"BUTTON", L"Close", WS_TABSTOP | BS_PUSHBUTTON, ButtonClose);
-    pictureBox1 = Child(form, CanvasClass, L"", 0, PictureBox1, this);
-    label1 = Child(form, L"STATIC", L"Step Size = ", SS_LEFT | SS_NOPREFIX, Label1);
-    stepProblem = Child(form, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, StepProblem);
+    // Tab follows the creation order, so the controls that take the focus
+    // come first, in tab order. The step box is created before its caption,
+    // so it lies in front where they overlap.
+    const struct {
+        const ControlDesign& design;
+        HWND& handle;
+        const wchar_t* windowClass;
+        DWORD style;
+        int id;
+        MyForm* owner;
+    } controls[] = {
+        { TextBox1Design, textBox1, L"EDIT", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, TextBox1, nullptr },
+        { ButtonGODesign, buttonGO, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, ButtonGO, nullptr },
+        { ButtonCloseDesign, buttonClose, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, ButtonClose, nullptr },
+        { PictureBox1Design, pictureBox1, CanvasClass, 0, PictureBox1, this },
+        { Label1Design, label1, L"STATIC", SS_LEFT | SS_NOPREFIX, Label1, nullptr },
+    };
+    const auto create = [this](const auto& control) {
+        control.handle
+            = Child(form, control.windowClass, control.design.text, control.style, control.id, control.owner);
+    };
+    for (const ControlDesign* next : TabOrder) {
+        for (const auto& control : controls) {
+            if (&control.design == next) {
+                create(control);
+            }
+        }
+    }
+    for (const auto& control : controls) {
+        if (!control.design.takesFocus) {
+            create(control);
+        }
+    }
+    stepProblem = Child(form, L"STATIC", "", SS_LEFT | SS_NOPREFIX, StepProblem);
     for (HWND control : { textBox1, buttonGO, buttonClose, pictureBox1, label1, stepProblem }) {
         if (control == nullptr) {
             return;
@@ -158,19 +186,22 @@ void MyForm::InitializeComponent()
 
     // The caption sizes itself to its text.
     {
+        const std::wstring caption = ToWide(std::string(Label1Design.text));
         HDC dc = GetDC(label1);
         HGDIOBJ previous = SelectObject(dc, labelFont.get());
         SIZE text{};
-        GetTextExtentPoint32W(dc, L"Step Size = ", 12, &text);
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
         SelectObject(dc, previous);
         ReleaseDC(label1, dc);
-        MoveWindow(label1, scale.X(1), scale.Y(-1), text.cx + 1, text.cy, FALSE);
+        const LayoutRect bounds = scale.Rect(Label1Design.bounds);
+        Place(label1, { bounds.x, bounds.y, text.cx + 1, text.cy });
     }
-    MoveWindow(textBox1, scale.X(85), scale.Y(-1), scale.X(83), scale.Y(23), FALSE);
-    MoveWindow(buttonGO, scale.X(222), scale.Y(1), scale.X(75), scale.Y(23), FALSE);
-    MoveWindow(buttonClose, scale.X(331), scale.Y(1), scale.X(75), scale.Y(23), FALSE);
-    MoveWindow(pictureBox1, scale.X(101), scale.Y(70), scale.X(100), scale.Y(50), FALSE);
-    MoveWindow(stepProblem, scale.X(331 + 75 + 12), scale.Y(1), scale.X(420), scale.Y(23), FALSE);
+    for (const auto& control : controls) {
+        if (&control.design != &Label1Design) {
+            Place(control.handle, scale.Rect(control.design.bounds));
+        }
+    }
+    Place(stepProblem, scale.Rect(StepNoteDesign));
     ShowWindow(stepProblem, SW_HIDE);
 
     focusedControl = textBox1;
@@ -273,7 +304,7 @@ LRESULT MyForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lParam) == stepProblem) {
-            SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0xB0, 0x00, 0x20));
+            SetTextColor(reinterpret_cast<HDC>(wParam), ToColorRef(NoteColour));
             SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }

@@ -1,5 +1,7 @@
 // The animation cycle's host operations on Win32 and GDI.
 
+#include "window/design/colours.h"
+#include "window/design/shapefilter.h"
 #include "window/win32/myform.h"
 #include "window/win32/steptext.h"
 
@@ -8,19 +10,6 @@
 namespace Velmora {
 
 namespace {
-
-COLORREF ToColorRef(Colour colour)
-{
-    switch (colour) {
-    case Colour::White:
-        return RGB(0xFF, 0xFF, 0xFF);
-    case Colour::Blue:
-        return RGB(0x00, 0x00, 0xFF);
-    case Colour::Orange:
-        return RGB(0xFF, 0xA5, 0x00);
-    }
-    return RGB(0, 0, 0);
-}
 
 RECT Bounds(HWND child)
 {
@@ -139,20 +128,17 @@ bool MyForm::PaintOffscreenFrame(const Frame& shapes, int width, int height)
     // No outline: with the null pen GDI fills the ellipse one pixel short on
     // the right and bottom, so it is given a rectangle one pixel larger.
     HGDIOBJ previousPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    const GdiObject brushes[] = { GdiObject(CreateSolidBrush(ToColorRef(Colour::White))),
-        GdiObject(CreateSolidBrush(ToColorRef(Colour::Blue))),
-        GdiObject(CreateSolidBrush(ToColorRef(Colour::Orange))) };
+    const GdiObject brushes[] = { GdiObject(CreateSolidBrush(ToColorRef(ToRgb(Colour::White)))),
+        GdiObject(CreateSolidBrush(ToColorRef(ToRgb(Colour::Blue)))),
+        GdiObject(CreateSolidBrush(ToColorRef(ToRgb(Colour::Orange)))) };
     HGDIOBJ previousBrush = SelectObject(dc, brushes[0].get());
     const RECT image{ 0, 0, width, height };
     for (const FrameShape& shape : shapes) {
-        if (shape.width <= 0 || shape.height <= 0) {
+        if (!LeavesPixels(shape, width, height)) {
             continue;
         }
         const long long right = static_cast<long long>(shape.x) + shape.width;
         const long long bottom = static_cast<long long>(shape.y) + shape.height;
-        if (right <= 0 || bottom <= 0 || shape.x >= width || shape.y >= height) {
-            continue; // wholly off the image: no pixel to paint
-        }
         const auto& brush = brushes[static_cast<int>(shape.colour)];
         if (shape.kind == ShapeKind::Rectangle) {
             RECT rect{ shape.x, shape.y, static_cast<LONG>(right), static_cast<LONG>(bottom) };
@@ -180,16 +166,12 @@ std::string MyForm::StepText()
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(textBox1)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(textBox1, text.data(), static_cast<int>(text.size()))));
-    const int bytes
-        = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
+    return ToUtf8(text);
 }
 
 std::optional<double> MyForm::ParseNumber(const std::string& text)
 {
-    return ParseStepText(text, UserDecimalSeparator());
+    return ReadStepText(text, UserNumberConventions());
 }
 
 void MyForm::ReportStepText(bool accepted)
@@ -198,9 +180,7 @@ void MyForm::ReportStepText(bool accepted)
         ShowWindow(stepProblem, SW_HIDE);
         return;
     }
-    const std::wstring message
-        = L"Not a number. Type a step size such as 0" + UserDecimalSeparatorWide() + L"01 and press GO.";
-    SetWindowTextW(stepProblem, message.c_str());
+    SetWindowTextW(stepProblem, ToWide(StepTextNote(UserNumberConventions())).c_str());
     ShowWindow(stepProblem, SW_SHOW);
 }
 

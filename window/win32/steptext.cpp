@@ -2,68 +2,41 @@
 
 #include <windows.h>
 
-#include <cmath>
-#include <locale>
-#include <sstream>
+#include <array>
 
 namespace Velmora {
 
 namespace {
 
-std::optional<double> ParsePlain(const std::string& text)
+// One of the user's number settings; empty when it cannot be read.
+std::wstring UserLocaleText(LCTYPE item)
 {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    double value = 0.0;
-    in >> std::noskipws >> value;
-    if (in.fail() || !(in >> std::ws).eof() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
+    // A separator is at most three characters and the terminating null.
+    std::array<wchar_t, 8> text{};
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, item, text.data(), static_cast<int>(text.size())) <= 0) {
         return {};
     }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    return text.data();
 }
 
 } // namespace
 
-std::optional<double> ParseStepText(const std::string& text, const std::string& decimalSeparator)
+NumberConventions UserNumberConventions()
 {
-    const std::string trimmed = Trimmed(text);
-    if (trimmed.empty()) {
-        return std::nullopt;
-    }
-    if (std::optional<double> plain = ParsePlain(trimmed)) {
-        return plain;
-    }
-    if (decimalSeparator.empty() || decimalSeparator == "." || trimmed.find('.') != std::string::npos) {
-        return std::nullopt;
-    }
-    const auto at = trimmed.find(decimalSeparator);
-    if (at == std::string::npos) {
-        return std::nullopt;
-    }
-    return ParsePlain(trimmed.substr(0, at) + "." + trimmed.substr(at + decimalSeparator.size()));
+    const std::wstring decimal = UserLocaleText(LOCALE_SDECIMAL);
+    return { decimal.empty() ? std::string(".") : ToUtf8(decimal), ToUtf8(UserLocaleText(LOCALE_STHOUSAND)) };
 }
 
-std::wstring UserDecimalSeparatorWide()
+std::wstring ToWide(const std::string& utf8)
 {
-    wchar_t separator[8] = {};
-    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) <= 0) {
-        return L".";
-    }
-    return separator;
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+    return wide;
 }
 
-std::string UserDecimalSeparator()
+std::string ToUtf8(const std::wstring& wide)
 {
-    const std::wstring wide = UserDecimalSeparatorWide();
     const int bytes
         = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(bytes), '\0');

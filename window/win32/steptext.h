@@ -1,19 +1,16 @@
 #pragma once
 
-#include <optional>
+#include "window/design/steptext.h"
+
 #include <string>
 
 namespace Velmora {
 
-// The step size a text stands for. A plain number with a full stop for the
-// decimal point ("0.01", "-2.5e-3") is read as such whatever the user's
-// conventions; otherwise the user's decimal separator is taken for the full
-// stop. Blanks around the number are allowed. A text that is no number, or
-// no finite one, gives nothing.
-std::optional<double> ParseStepText(const std::string& text, const std::string& decimalSeparator);
+// The user's decimal and group separators, from the user's locale settings.
+NumberConventions UserNumberConventions();
 
-// The user's decimal separator, in UTF-8 and as wide text.
-std::string UserDecimalSeparator();
-std::wstring UserDecimalSeparatorWide();
+// UTF-8 to and from the wide text of the Windows API.
+std::wstring ToWide(const std::string& utf8);
+std::string ToUtf8(const std::wstring& wide);
 
 } // namespace Velmora
