@@ -166,7 +166,8 @@ int main(int argc, char** argv)
         const std::string manifest = file.Text(file.FileOffset(At32(data)), At32(data + 4));
         Expect(manifest.find(R"(requestedExecutionLevel level="asInvoker" uiAccess="false")") != std::string::npos,
             "manifest asks to run as the invoking user, without UI access");
-        Expect(manifest.find(R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>)")
+        Expect(
+            manifest.find(R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>)")
                     != std::string::npos
                 && manifest.find(R"(<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">)"
                                  "PerMonitorV2, System</dpiAwareness>")

@@ -67,7 +67,10 @@ private:
     std::optional<ProgramSession> program;
 
     // The DPI set in the Wine prefix the program runs in.
-    [[nodiscard]] static int Dpi() { return qEnvironmentVariableIsSet("VELMORA_WINE_DPI") ? qEnvironmentVariableIntValue("VELMORA_WINE_DPI") : 96; }
+    [[nodiscard]] static int Dpi()
+    {
+        return qEnvironmentVariableIsSet("VELMORA_WINE_DPI") ? qEnvironmentVariableIntValue("VELMORA_WINE_DPI") : 96;
+    }
 
     void Keys(const QStringList& keys)
     {
@@ -109,7 +112,8 @@ private slots:
 
     void init()
     {
-        program.emplace(qEnvironmentVariable("VELMORA_WINE"), QStringList{ qEnvironmentVariable("VELMORA_WINDOWS_PROGRAM") });
+        program.emplace(
+            qEnvironmentVariable("VELMORA_WINE"), QStringList{ qEnvironmentVariable("VELMORA_WINDOWS_PROGRAM") });
         QVERIFY2(program->Start(), "the program's window did not appear");
     }
 

@@ -30,9 +30,8 @@ LONGLONG DisplayRefreshPeriod()
 {
     DWM_TIMING_INFO timing{};
     timing.cbSize = sizeof timing;
-    return SUCCEEDED(DwmGetCompositionTimingInfo(nullptr, &timing))
-        ? static_cast<LONGLONG>(timing.qpcRefreshPeriod)
-        : 0;
+    return SUCCEEDED(DwmGetCompositionTimingInfo(nullptr, &timing)) ? static_cast<LONGLONG>(timing.qpcRefreshPeriod)
+                                                                    : 0;
 }
 
 } // namespace

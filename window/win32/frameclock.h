@@ -53,9 +53,9 @@ private:
     bool running_ = false;
     bool timerSet_ = false;
     bool inModalLoop_ = false;
-    LONGLONG started_ = 0;        // performance-counter ticks
-    LONGLONG lastFrame_ = 0;      // when the compositor's last frame came, over runs
-    LONGLONG refreshPeriod_ = 0;  // of the display, 0 when unknown
+    LONGLONG started_ = 0; // performance-counter ticks
+    LONGLONG lastFrame_ = 0; // when the compositor's last frame came, over runs
+    LONGLONG refreshPeriod_ = 0; // of the display, 0 when unknown
 };
 
 } // namespace Velmora
