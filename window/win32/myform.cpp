@@ -1,6 +1,7 @@
 #include "window/win32/myform.h"
 
 #include "window/design/layout.h"
+#include "window/win32/dpi.h"
 #include "window/win32/steptext.h"
 
 #include <cmath>
@@ -15,6 +16,13 @@ constexpr wchar_t FormClass[] = L"VelmoraMyForm";
 constexpr wchar_t CanvasClass[] = L"VelmoraCanvas";
 
 enum ControlId : int { Label1 = 100, TextBox1, ButtonGO, ButtonClose, PictureBox1, StepProblem };
+
+constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
+
+// WM_DPICHANGED: the window moved to a monitor of another DPI, or the DPI
+// changed (Windows 8.1 and later).
+constexpr UINT DpiChanged = 0x02E0;
 
 // The average width of the 52 Latin letters, and the font's height.
 FontMeasure MeasureFont(HFONT font)
@@ -31,27 +39,14 @@ FontMeasure MeasureFont(HFONT font)
     return { static_cast<double>(extent.cx) / 52.0, static_cast<double>(metrics.tmHeight) };
 }
 
-GdiObject CreateDesignFont(const FontDesign& design)
+GdiObject CreateDesignFont(const FontDesign& design, UINT dpi)
 {
-    HDC dc = GetDC(nullptr);
-    const int height = -static_cast<int>(std::lround(design.points * GetDeviceCaps(dc, LOGPIXELSY) / 72.0));
-    ReleaseDC(nullptr, dc);
-    return GdiObject(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, static_cast<BYTE>(design.charset),
-        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-        ToWide(std::string(design.face)).c_str()));
+    return PointFont(ToWide(std::string(design.face)), design.points, static_cast<BYTE>(design.charset), dpi);
 }
 
 void Place(HWND control, const LayoutRect& bounds)
 {
     MoveWindow(control, bounds.x, bounds.y, bounds.width, bounds.height, FALSE);
-}
-
-GdiObject UserInterfaceFont()
-{
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    return GdiObject(CreateFontIndirectW(&metrics.lfMessageFont));
 }
 
 HWND Child(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style, int id, MyForm* owner = nullptr)
@@ -117,21 +112,11 @@ MyForm::~MyForm()
 
 void MyForm::InitializeComponent()
 {
-    uiFont = UserInterfaceFont();
-    labelFont = CreateDesignFont(*Label1Design.font);
-    textBoxFont = CreateDesignFont(*TextBox1Design.font);
-    const LayoutScale scale(MeasureFont(static_cast<HFONT>(uiFont.get())));
-
-    const LayoutSize client = scale.Size(MyFormDesign.clientSize);
-    RECT frame{ 0, 0, client.width, client.height };
     // The canvas and the controls cover their own areas: erasing the
-    // window's background there would flash under them.
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    const DWORD exStyle = WS_EX_CONTROLPARENT;
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    form = CreateWindowExW(exStyle, FormClass, ToWide(std::string(MyFormDesign.title)).c_str(), style, CW_USEDEFAULT,
-        CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr),
-        this);
+    // window's background there would flash under them. The window gets its
+    // size once it knows the DPI of the monitor it is on.
+    form = CreateWindowExW(FormExStyle, FormClass, ToWide(std::string(MyFormDesign.title)).c_str(), FormStyle,
+        CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (form == nullptr) {
         return;
     }
@@ -178,30 +163,11 @@ void MyForm::InitializeComponent()
         }
     }
 
-    SetFont(label1, labelFont);
-    SetFont(textBox1, textBoxFont);
-    SetFont(buttonGO, uiFont);
-    SetFont(buttonClose, uiFont);
-    SetFont(stepProblem, uiFont);
-
-    // The caption sizes itself to its text.
-    {
-        const std::wstring caption = ToWide(std::string(Label1Design.text));
-        HDC dc = GetDC(label1);
-        HGDIOBJ previous = SelectObject(dc, labelFont.get());
-        SIZE text{};
-        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
-        SelectObject(dc, previous);
-        ReleaseDC(label1, dc);
-        const LayoutRect bounds = scale.Rect(Label1Design.bounds);
-        Place(label1, { bounds.x, bounds.y, text.cx + 1, text.cy });
-    }
-    for (const auto& control : controls) {
-        if (&control.design != &Label1Design) {
-            Place(control.handle, scale.Rect(control.design.bounds));
-        }
-    }
-    Place(stepProblem, scale.Rect(StepNoteDesign));
+    const UINT dpi = WindowDpi(form);
+    const LayoutScale scale = LayOut(dpi);
+    const LayoutSize client = scale.Size(MyFormDesign.clientSize);
+    const SIZE size = WindowSizeForClient({ client.width, client.height }, FormStyle, FormExStyle, dpi);
+    SetWindowPos(form, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(stepProblem, SW_HIDE);
 
     focusedControl = textBox1;
@@ -209,6 +175,48 @@ void MyForm::InitializeComponent()
 }
 
 bool MyForm::IsCreated() const { return initialized; }
+
+LayoutScale MyForm::LayOut(UINT dpi)
+{
+    // The window and the buttons use the stock GUI font, and the layout is
+    // measured from it. The new fonts are in place before the old ones go.
+    GdiObject gui = GuiFont(dpi);
+    GdiObject caption = CreateDesignFont(*Label1Design.font, dpi);
+    GdiObject stepBox = CreateDesignFont(*TextBox1Design.font, dpi);
+    SetFont(label1, caption);
+    SetFont(textBox1, stepBox);
+    SetFont(buttonGO, gui);
+    SetFont(buttonClose, gui);
+    SetFont(stepProblem, gui);
+    uiFont = std::move(gui);
+    labelFont = std::move(caption);
+    textBoxFont = std::move(stepBox);
+    const LayoutScale scale(MeasureFont(static_cast<HFONT>(uiFont.get())));
+
+    // The caption sizes itself to its text.
+    {
+        const std::wstring text = ToWide(std::string(Label1Design.text));
+        HDC dc = GetDC(label1);
+        HGDIOBJ previous = SelectObject(dc, labelFont.get());
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        SelectObject(dc, previous);
+        ReleaseDC(label1, dc);
+        const LayoutRect bounds = scale.Rect(Label1Design.bounds);
+        Place(label1, { bounds.x, bounds.y, extent.cx + 1, extent.cy });
+    }
+    Place(textBox1, scale.Rect(TextBox1Design.bounds));
+    Place(buttonGO, scale.Rect(ButtonGODesign.bounds));
+    Place(buttonClose, scale.Rect(ButtonCloseDesign.bounds));
+    // Once a GO has placed the canvas, it keeps its place and size until
+    // the next GO, as when the window is resized.
+    if (!canvasImage) {
+        Place(pictureBox1, scale.Rect(PictureBox1Design.bounds));
+    }
+    Place(stepProblem, scale.Rect(StepNoteDesign));
+    RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return scale;
+}
 
 void MyForm::ShowDialog()
 {
@@ -299,6 +307,16 @@ LRESULT MyForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_EXITMENULOOP:
         timer1.ExitModalLoop();
         break;
+    case DpiChanged: {
+        if (!initialized) {
+            break;
+        }
+        LayOut(HIWORD(wParam));
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+            suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_DWMCOMPOSITIONCHANGED:
         timer1.CompositionChanged();
         break;

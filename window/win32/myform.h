@@ -1,6 +1,7 @@
 #pragma once
 
 #include "motion/animation.h"
+#include "window/design/layout.h"
 #include "window/win32/dib.h"
 #include "window/win32/frameclock.h"
 
@@ -38,6 +39,8 @@ private:
     [[nodiscard]] bool IsSelectAll(const MSG& message) const;
 
     void InitializeComponent();
+    // Sets the fonts for this DPI and places the controls from them.
+    LayoutScale LayOut(UINT dpi);
     void buttonGO_Click();
     void buttonClose_Click();
     void timer1_Tick();
