@@ -234,6 +234,31 @@ private slots:
             "the rings turn: the step was not replaced by 0");
     }
 
+    // GO with a text that is no number leaves the canvas white; the next GO
+    // with a number starts the rings.
+    void aBadStepTextThenAGoodOneStartsTheRings()
+    {
+        Keys({ "x", "Tab", "space" });
+        QTest::qWait(1000);
+        const QImage white = ProgramSession::CaptureScreen();
+        const QRect canvas = Canvas(white);
+        QVERIFY(canvas.height() > program->ClientGeometry().height() / 2);
+        for (int y = canvas.top(); y <= canvas.bottom(); y += 3) {
+            for (int x = canvas.left(); x <= canvas.right(); x += 3) {
+                QVERIFY2(Rgb(white, QPoint(x, y)) == White, "a bad step text drew on the canvas");
+            }
+        }
+
+        Keys({ "shift+Tab", "0", "Tab", "space" }); // Tab into the box selects its text
+        QTest::qWait(1000);
+        const QImage shown = ProgramSession::CaptureScreen().copy(canvas);
+        const Velmora::Frame frame = Velmora::ComposeFrame(canvas.width(), canvas.height(), 0.0);
+        for (std::size_t i = 1; i < frame.size(); ++i) {
+            const QRect shape(frame[i].x, frame[i].y, frame[i].width, frame[i].height);
+            QCOMPARE(Rgb(shown, shape.center()), i < 3 ? Blue : Orange);
+        }
+    }
+
     void editStopsTheRingsAndCloseGivesExitCodeZero()
     {
         Keys({ "Tab", "space" }); // GO at the default 0.01
