@@ -83,7 +83,7 @@ windows:
 # skipped, saying why, and the 64-bit ones still run.
 test-windows: windows
 	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
-	@tools/ensure-wine32
+	@tools/ensure-wine32 || echo "Wine's 32-bit loader could not be installed: the 32-bit program is checked by its headers only"
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -L windows
