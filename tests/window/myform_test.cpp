@@ -106,6 +106,9 @@ void VerifyNoteIsWhole(const QWidget& form, const Controls& c)
         qPrintable(QString("text needs %1x%2").arg(text.width()).arg(text.height())));
 }
 
+// What the window paints, in its device pixels.
+QImage WindowPixels(QWidget& window) { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
 class PaintCounter : public QObject {
 public:
     int count = 0;
@@ -270,6 +273,51 @@ private slots:
         const QImage onScreen = c.pictureBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(onScreen.size(), shown.size());
         QVERIFY(onScreen == shown);
+    }
+
+    void canvasStartsRightUnderTheCloseButton_data()
+    {
+        QTest::addColumn<QSizeF>("fontMeasure");
+        QTest::newRow("design font") << QSizeF(6.0, 12.0);
+        // At scale 1.75 no logical row lands right under this Close button.
+        QTest::newRow("taller font") << QSizeF(6.0, 13.0);
+        QTest::newRow("larger font") << QSizeF(7.5, 18.0);
+    }
+
+    // In the window's pixels, the Close button keeps every row it had before
+    // GO, and from the next row down to the window's last row the canvas
+    // shows its image.
+    void canvasStartsRightUnderTheCloseButton()
+    {
+        QFETCH(QSizeF, fontMeasure);
+        MyForm form(Velmora::FontMeasure{ fontMeasure.width(), fontMeasure.height() });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Controls c = Find(form);
+        const QImage before = WindowPixels(form);
+        const double scale = form.devicePixelRatioF();
+        const int column = static_cast<int>(c.buttonClose->geometry().center().x() * scale);
+        int bottom = static_cast<int>((c.buttonClose->geometry().bottom() + 8) * scale);
+        const QRgb background = before.pixel(column, bottom);
+        while (bottom > 0 && before.pixel(column, bottom) == background) {
+            --bottom;
+        }
+
+        c.textBox1->setText("0");
+        QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+        QTRY_VERIFY(!AllWhite(c.pictureBox1->Image()));
+        QTest::keyClicks(c.textBox1, "0");
+        QTest::qWait(50); // the last frame reaches the window
+
+        const QImage after = WindowPixels(form);
+        for (int y = 0; y <= bottom; ++y) {
+            QVERIFY2(after.pixel(column, y) == before.pixel(column, y),
+                qPrintable(QString("the Close button's row %1 changed").arg(y)));
+        }
+        const QImage& image = c.pictureBox1->Image();
+        QCOMPARE(bottom + 1 + image.height(), after.height());
+        QCOMPARE(image.width(), after.width());
+        QVERIFY(after.copy(0, bottom + 1, image.width(), image.height()) == image.convertToFormat(QImage::Format_RGB32));
     }
 
     void firstFramePutsTheColoursWhereTheShapesAre()

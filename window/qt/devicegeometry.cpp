@@ -71,8 +71,11 @@ std::optional<QSize> WindowSystemSize(const QWidget& window)
 QRect DeviceRect(const QWidget& widget)
 {
     const double scale = widget.devicePixelRatioF();
-    const QTransform toDevice = QTransform::fromScale(scale, scale);
-    return toDevice.mapRect(widget.geometry()).intersected(toDevice.mapRect(QRectF(widget.geometry())).toAlignedRect());
+    const QRect logical = widget.geometry();
+    const QRect halfCovered(QPoint(DeviceOffset(logical.left(), scale), DeviceOffset(logical.top(), scale)),
+        QPoint(DeviceOffset(logical.left() + logical.width(), scale) - 1,
+            DeviceOffset(logical.top() + logical.height(), scale) - 1));
+    return QTransform::fromScale(scale, scale).mapRect(logical).intersected(halfCovered);
 }
 
 QRect LogicalCover(const QRect& device, double scale)

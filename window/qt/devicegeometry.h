@@ -10,8 +10,9 @@ namespace Velmora {
 // The device pixels of its window that a widget paints. Qt clips a widget's
 // painting to its logical position and size mapped to device pixels, each
 // rounded on its own, so under a fractional scale the clip's far edge can
-// fall a pixel short of the scaled edge or beyond it; beyond it, the widget
-// paints nothing, as it draws no further than its scaled edge.
+// fall a pixel short of the scaled edge or beyond it. Within the clip, the
+// widget's own drawing shows in the pixels that its scaled rectangle covers
+// at least half.
 QRect DeviceRect(const QWidget& widget);
 
 // The logical geometry that covers the device rectangle `device` at this
