@@ -5,6 +5,7 @@
 #include "tests/support/program_session.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -22,12 +23,9 @@ private:
 
     [[nodiscard]] bool HasWindowManager() const { return windowManager.state() == QProcess::Running; }
 
-    // The note's red text lies inside the client area and the screen, clear
-    // of their edges: a note cut off by the window's edge reaches it.
-    void VerifyNoteIsWhole() const
+    // The note's red text in the client area, as a bounding box.
+    [[nodiscard]] QRect NoteOnScreen(const QRect& client) const
     {
-        const QRect client = program->ClientGeometry();
-        QVERIFY2(QGuiApplication::primaryScreen()->geometry().contains(client), "the window lies partly off screen");
         const QImage shown = ProgramSession::CaptureScreen().copy(client);
         QRect note;
         for (int y = 0; y < shown.height(); ++y) {
@@ -38,8 +36,27 @@ private:
                 }
             }
         }
+        return note;
+    }
+
+    // The note lies inside the client area and the screen, clear of their
+    // edges: a note cut off by the window's edge reaches it. It may take a
+    // moment to appear or to follow a resize.
+    void VerifyNoteIsWhole() const
+    {
+        QRect client;
+        QRect note;
+        QRect inside;
+        const QDeadlineTimer deadline(5000);
+        do {
+            QTest::qWait(100);
+            client = program->ClientGeometry();
+            note = NoteOnScreen(client);
+            inside = QRect(QPoint(0, 0), client.size()).adjusted(2, 2, -2, -2);
+        } while (!(inside.contains(note) && !note.isEmpty()) && !deadline.hasExpired());
+
+        QVERIFY2(QGuiApplication::primaryScreen()->geometry().contains(client), "the window lies partly off screen");
         QVERIFY2(!note.isEmpty(), "no note on screen");
-        const QRect inside = QRect(QPoint(0, 0), client.size()).adjusted(2, 2, -2, -2);
         QVERIFY2(inside.contains(note),
             qPrintable(QString("the note spans %1,%2 to %3,%4 of a %5x%6 client area")
                            .arg(note.left())
@@ -131,13 +148,12 @@ private slots:
     {
         program->TypeStep("fast");
         program->Keys({ "Tab", "space" }); // GO, which may lie off a small screen
-        QTest::qWait(500);
         VerifyNoteIsWhole();
 
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         if (screen.contains(QRect(screen.topLeft(), program->OpenedSize()))) {
             program->RestoreOpenedSize();
-            QTest::qWait(500);
+            QTRY_COMPARE_WITH_TIMEOUT(program->ClientGeometry().size(), program->OpenedSize(), 5000);
             VerifyNoteIsWhole();
         }
     }
