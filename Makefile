@@ -61,7 +61,7 @@ test-release:
 	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	ctest --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS) -LE windows
 
 test-sanitize:
 	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
@@ -84,7 +84,8 @@ windows:
 test-windows: windows
 	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
 	@tools/ensure-wine32 || echo "Wine's 32-bit loader could not be installed: the 32-bit program is checked by its headers only"
-	cmake --preset release
+	cmake --preset release -DVELMORA_WINDOWS_X86_BUILD=$(CURDIR)/build/windows-x86 \
+		-DVELMORA_WINDOWS_X64_BUILD=$(CURDIR)/build/windows-x64
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -L windows
 	@grep -h '^SKIPPED: ' build/release/Testing/Temporary/LastTest.log | sort -u || true
