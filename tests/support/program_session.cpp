@@ -73,6 +73,7 @@ ProgramSession::ProgramSession(QString binary, QStringList arguments)
     close_ = probe.findChild<QPushButton*>("buttonClose")->geometry().center();
     stepBox_ = probe.findChild<QLineEdit*>("textBox1")->geometry().center();
     closeLogicalBottom_ = probe.findChild<QPushButton*>("buttonClose")->geometry().bottom();
+    idleCanvas_ = probe.findChild<QWidget*>("pictureBox1")->geometry();
 }
 
 void ProgramSession::SetScale(const QString& variable, double factor)
@@ -179,8 +180,7 @@ void ProgramSession::RestoreOpenedSize()
     // takes the size it is given.
     RunTool("wmctrl", { "-i", "-r", window_, "-b", "remove,maximized_vert,maximized_horz" });
     RunTool("xdotool",
-        { "windowsize", window_, QString::number(openedSize_.width()),
-            QString::number(openedSize_.height()) });
+        { "windowsize", window_, QString::number(openedSize_.width()), QString::number(openedSize_.height()) });
 }
 
 QRect ProgramSession::ClientGeometry() const
@@ -197,6 +197,12 @@ QRect ProgramSession::CanvasGeometry() const
 {
     const QRect client = ClientGeometry();
     return { client.left(), client.top() + closeBottom_ + 1, client.width(), client.height() - closeBottom_ - 1 };
+}
+
+QRect ProgramSession::IdleCanvasGeometry() const
+{
+    const QPoint size = Device(idleCanvas_.bottomRight() + QPoint(1, 1)) - Device(idleCanvas_.topLeft());
+    return { ClientGeometry().topLeft() + Device(idleCanvas_.topLeft()), QSize(size.x(), size.y()) };
 }
 
 QImage ProgramSession::CaptureScreen()

@@ -74,6 +74,8 @@ public:
     // Where the canvas belongs once GO was pressed: from the row under the
     // Close button to the client area's last row, its full width.
     [[nodiscard]] QRect CanvasGeometry() const;
+    // Where the canvas is before the first GO, in screen coordinates.
+    [[nodiscard]] QRect IdleCanvasGeometry() const;
     [[nodiscard]] static QImage CaptureScreen();
     [[nodiscard]] QImage CaptureCanvas() const;
 
@@ -93,6 +95,7 @@ private:
     int closeBottom_ = 0;
     QSize openedSize_;
     int closeLogicalBottom_ = 0;
+    QRect idleCanvas_;
     double scale_ = 1.0;
     QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
 };

@@ -90,12 +90,13 @@ int DevicePixels(const QWidget& widget, int logical)
 void VerifyNoteIsWhole(const QWidget& form, const Controls& c)
 {
     const QRect note = c.stepProblem->geometry();
-    QVERIFY2(form.rect().contains(note), qPrintable(QString("note at %1,%2 %3x%4 in a window %5 wide")
-                                                     .arg(note.x())
-                                                     .arg(note.y())
-                                                     .arg(note.width())
-                                                     .arg(note.height())
-                                                     .arg(form.width())));
+    QVERIFY2(form.rect().contains(note),
+        qPrintable(QString("note at %1,%2 %3x%4 in a window %5 wide")
+                       .arg(note.x())
+                       .arg(note.y())
+                       .arg(note.width())
+                       .arg(note.height())
+                       .arg(form.width())));
     for (const QWidget* control : { static_cast<const QWidget*>(c.label1), static_cast<const QWidget*>(c.textBox1),
              static_cast<const QWidget*>(c.buttonGO), static_cast<const QWidget*>(c.buttonClose) }) {
         QVERIFY(!note.intersects(control->geometry()));
@@ -184,6 +185,30 @@ private slots:
         QCOMPARE(c.buttonGO->geometry(), QRect(278, 2, 94, 35));
         QCOMPARE(c.buttonClose->geometry(), QRect(414, 2, 94, 35));
         QCOMPARE(c.pictureBox1->geometry(), QRect(126, 105, 125, 75));
+    }
+
+    // Before the first GO the canvas has no image: its area shows the
+    // window's background, like the window around it.
+    void canvasShowsTheWindowBackgroundBeforeTheFirstGo()
+    {
+        auto form = ShownForm();
+        const Controls c = Find(*form);
+        QVERIFY(c.pictureBox1->Image().isNull());
+        const QImage window = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect canvas(QPoint(DevicePixels(*form, c.pictureBox1->x()), DevicePixels(*form, c.pictureBox1->y())),
+            QSize(DevicePixels(*form, c.pictureBox1->width()), DevicePixels(*form, c.pictureBox1->height())));
+        const QRgb background = form->palette().window().color().rgb();
+        QCOMPARE(window.pixel(canvas.topLeft() - QPoint(2, 2)), background);
+        for (int y = canvas.top(); y <= canvas.bottom(); ++y) {
+            for (int x = canvas.left(); x <= canvas.right(); ++x) {
+                QVERIFY2(window.pixel(x, y) == background,
+                    qPrintable(QString("pixel %1,%2 of the canvas is #%3, not the window's background #%4")
+                                   .arg(x)
+                                   .arg(y)
+                                   .arg(window.pixel(x, y) & 0xFFFFFFu, 6, 16, QChar('0'))
+                                   .arg(background & 0xFFFFFFu, 6, 16, QChar('0'))));
+            }
+        }
     }
 
     void canvasLiesInFrontAndTheStepBoxInFrontOfItsCaption()

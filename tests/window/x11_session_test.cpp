@@ -92,6 +92,27 @@ private slots:
 
     void cleanup() { program.reset(); }
 
+    // Before the first GO the canvas has no image: on screen its area is the
+    // window's background, like the window around it.
+    void canvasShowsTheWindowBackgroundBeforeTheFirstGo()
+    {
+        const QImage screen = ProgramSession::CaptureScreen();
+        const QRect canvas = program->IdleCanvasGeometry();
+        const QRgb background = screen.pixel(canvas.topLeft() - QPoint(3, 3));
+        QVERIFY(!canvas.isEmpty());
+        QCOMPARE(screen.pixel(canvas.bottomRight() + QPoint(3, 3)), background);
+        for (int y = canvas.top(); y <= canvas.bottom(); ++y) {
+            for (int x = canvas.left(); x <= canvas.right(); ++x) {
+                QVERIFY2(screen.pixel(x, y) == background,
+                    qPrintable(QString("screen pixel %1,%2 of the canvas is #%3, not the window's background #%4")
+                                   .arg(x)
+                                   .arg(y)
+                                   .arg(screen.pixel(x, y) & 0xFFFFFFu, 6, 16, QChar('0'))
+                                   .arg(background & 0xFFFFFFu, 6, 16, QChar('0'))));
+            }
+        }
+    }
+
     void goFillsTheScreenBelowTheControlsWithTurningRings()
     {
         program->ClickGo();
@@ -130,8 +151,8 @@ private slots:
         // Out of the way, so that the keys go where the input focus is,
         // not to the window under the pointer.
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        Velmora::Testing::RunTool("xdotool",
-            { "mousemove", QString::number(screen.right()), QString::number(screen.bottom()) });
+        Velmora::Testing::RunTool(
+            "xdotool", { "mousemove", QString::number(screen.right()), QString::number(screen.bottom()) });
         ProgramSession::TypeAtFocus("0.5");
         ProgramSession::KeysAtFocus({ "Tab", "space" });
         QTest::qWait(500);

@@ -119,6 +119,27 @@ private slots:
 
     void cleanup() { program.reset(); }
 
+    // Before the first GO the canvas has no image: below the row of controls
+    // the whole client area, the canvas's place included, is the window's
+    // background.
+    void canvasShowsTheWindowBackgroundBeforeTheFirstGo()
+    {
+        const QImage screen = ProgramSession::CaptureScreen();
+        const QRect client = program->ClientGeometry();
+        const QRgb background = Rgb(screen, client.bottomLeft());
+        QVERIFY(background != White);
+        for (int y = client.top() + client.height() / 5; y <= client.bottom(); ++y) {
+            for (int x = client.left(); x <= client.right(); ++x) {
+                QVERIFY2(Rgb(screen, QPoint(x, y)) == background,
+                    qPrintable(QString("pixel %1,%2 of the client area is #%3, not the window's background #%4")
+                                   .arg(x - client.left())
+                                   .arg(y - client.top())
+                                   .arg(Rgb(screen, QPoint(x, y)), 6, 16, QChar('0'))
+                                   .arg(background, 6, 16, QChar('0'))));
+            }
+        }
+    }
+
     void goShowsTheExactFrameBelowTheControls()
     {
         // The step box starts with the focus and its text selected: "0"
