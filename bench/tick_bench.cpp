@@ -4,6 +4,7 @@
 
 #include "motion/animation.h"
 #include "window/qt/canvas.h"
+#include "window/qt/frametimer.h"
 #include "window/qt/qtanimationhost.h"
 #include "window/qt/stepnote.h"
 
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -109,7 +109,7 @@ struct Window {
     Velmora::Canvas* canvas = new Velmora::Canvas(&window);
     QLineEdit* stepBox = new QLineEdit(QStringLiteral("0.01"), &window);
     Velmora::StepNote* stepProblem = new Velmora::StepNote(window, *closeButton, 12);
-    QTimer* timer = new QTimer(&window);
+    Velmora::FrameTimer* timer = new Velmora::FrameTimer(window);
     FullHdHost host{ Velmora::HostWidgets{ window, *closeButton, *canvas, *stepBox, *stepProblem, *timer } };
     Velmora::AnimationCycle cycle{ host };
 

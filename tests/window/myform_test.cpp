@@ -1,6 +1,7 @@
 #include "motion/animation.h"
 #include "window/qt/canvas.h"
 #include "window/qt/framepainter.h"
+#include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ struct Controls {
     QPushButton* buttonGO;
     QPushButton* buttonClose;
     Canvas* pictureBox1;
-    QTimer* timer1;
+    Velmora::FrameTimer* timer1;
     QLabel* stepProblem;
 };
 
@@ -36,7 +37,7 @@ Controls Find(MyForm& form)
 {
     Controls c{ form.findChild<QLabel*>("label1"), form.findChild<QLineEdit*>("textBox1"),
         form.findChild<QPushButton*>("buttonGO"), form.findChild<QPushButton*>("buttonClose"),
-        form.findChild<Canvas*>("pictureBox1"), form.findChild<QTimer*>("timer1"),
+        form.findChild<Canvas*>("pictureBox1"), form.findChild<Velmora::FrameTimer*>("timer1"),
         form.findChild<QLabel*>("stepProblem") };
     Q_ASSERT(c.label1 && c.textBox1 && c.buttonGO && c.buttonClose && c.pictureBox1 && c.timer1 && c.stepProblem);
     return c;
@@ -500,31 +501,34 @@ private slots:
         QCOMPARE(c.pictureBox1->Image().size(), QSize(state.pw, state.ph));
     }
 
-    void repaintsComeNoOftenerThanTheScreenRefreshes()
+    void eachTickIsPaintedOnceAndTicksComeNoOftenerThanFrames()
     {
         auto form = ShownForm();
         Controls c = Find(*form);
+        QSignalSpy ticks(c.timer1, &Velmora::FrameTimer::timeout);
         PaintCounter paints;
         c.pictureBox1->installEventFilter(&paints);
-        c.textBox1->setText("0.0001"); // no wrap in the time measured
-        QElapsedTimer clock;
         QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+        QTRY_VERIFY(!ticks.isEmpty());
+
+        // From the first tick on, count the ticks and the canvas's paints.
+        ticks.clear();
+        paints.count = 0;
+        QElapsedTimer clock;
         clock.start();
         QEventLoop loop; // unlike qWait, which sleeps between event batches
         // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): Qt owns the timer's slot object
         QTimer::singleShot(300, &loop, &QEventLoop::quit);
         loop.exec();
         QTest::keyClicks(c.textBox1, "0");
-        const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-        const double ticks = std::round(form->Animation().StepPos / 0.0001);
+        const double frames = static_cast<double>(clock.nsecsElapsed()) * 1e-9 * form->screen()->refreshRate();
 
-        const double refresh = form->screen()->refreshRate();
-        qInfo("%g ticks, %d paints in %g s at %g Hz", ticks, paints.count, seconds, refresh);
-        if (ticks < 2.0 * seconds * refresh) {
-            QSKIP("this build ticks too slowly to tell merged repaints from one per tick");
-        }
-        QVERIFY2(paints.count <= static_cast<int>(seconds * refresh) + 5, // a few more for GO itself
-            qPrintable(QString("%1 repaints for %2 ticks").arg(paints.count).arg(ticks)));
+        qInfo("%lld ticks, %d paints in %.1f display frames", static_cast<long long>(ticks.count()), paints.count,
+            frames);
+        QVERIFY(!ticks.isEmpty());
+        QCOMPARE(paints.count, static_cast<int>(ticks.count()));
+        QVERIFY2(static_cast<double>(ticks.count()) <= frames + 1.0,
+            qPrintable(QString("%1 ticks in %2 display frames").arg(ticks.count()).arg(frames)));
     }
 
     void closeWhileRunningEndsTheEventLoop()

@@ -1,16 +1,14 @@
-// The real window ticking as fast as its event loop allows on a small
-// screen: memory and file descriptors must not grow. VELMORA_SOAK_TICKS sets
+// The real window ticking back to back on a small screen: memory and file descriptors must not grow. VELMORA_SOAK_TICKS sets
 // how many ticks (100 000 unless told).
 
+#include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -55,27 +53,24 @@ private slots:
         Velmora::MyForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        auto* timer = form.findChild<QTimer*>("timer1");
+        auto* timer = form.findChild<Velmora::FrameTimer*>("timer1");
         form.findChild<QPushButton*>("buttonGO")->click();
         QVERIFY(timer->isActive());
-        // Ticks back to back: the wait between them is not what is soaked.
-        timer->setInterval(0);
 
-        long count = 0;
+        // Ticks back to back, each as the timer delivers it: the wait for the
+        // display's frames is not what is soaked.
         long warmResident = 0;
         qsizetype warmDescriptors = 0;
-        QEventLoop loop;
-        connect(timer, &QTimer::timeout, &loop, [&] {
+        long count = 0;
+        while (count < ticks) {
+            emit timer->timeout();
+            QCoreApplication::processEvents();
             ++count;
             if (count == warmUp) {
                 warmResident = ResidentKiB();
                 warmDescriptors = OpenFileDescriptors();
             }
-            if (count == ticks) {
-                loop.quit();
-            }
-        });
-        loop.exec();
+        }
         timer->stop();
         QCoreApplication::processEvents();
 

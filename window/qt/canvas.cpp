@@ -4,11 +4,7 @@
 
 #include <QPainter>
 #include <QRegion>
-#include <QScreen>
 #include <QTransform>
-
-#include <algorithm>
-#include <cmath>
 
 namespace Velmora {
 
@@ -18,9 +14,6 @@ Canvas::Canvas(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     // Every pixel is painted by paintEvent: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    presentTimer_.setSingleShot(true);
-    presentTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&presentTimer_, &QTimer::timeout, this, &Canvas::Present);
 }
 
 void Canvas::SetImage(QImage image)
@@ -42,26 +35,7 @@ void Canvas::SetDeviceGeometry(const QRect& device)
     update();
 }
 
-void Canvas::RequestRepaint()
-{
-    if (presentTimer_.isActive()) {
-        return;
-    }
-    const double hertz = screen() != nullptr ? screen()->refreshRate() : 60.0;
-    const auto frameMs = static_cast<qint64>(std::floor(1000.0 / std::max(hertz, 1.0)));
-    const qint64 since = sinceLastPresent_.isValid() ? sinceLastPresent_.elapsed() : frameMs;
-    if (since >= frameMs) {
-        Present();
-    } else {
-        presentTimer_.start(static_cast<int>(frameMs - since));
-    }
-}
-
-void Canvas::Present()
-{
-    sinceLastPresent_.start();
-    update();
-}
+void Canvas::RequestRepaint() { repaint(); }
 
 void Canvas::paintEvent(QPaintEvent* /*event*/)
 {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -27,21 +25,17 @@ public:
     [[nodiscard]] QRect DeviceGeometry() const;
     void SetDeviceGeometry(const QRect& device);
 
-    // Shows the image's current pixels at the next repaint. Repaints come no
-    // more often than the screen refreshes: requests in between merge into
-    // one, which shows the latest pixels.
+    // Repaints at once, so the image's current pixels are presented before
+    // this returns: each frame reaches the screen once, in the display frame
+    // whose tick made it.
     void RequestRepaint();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void Present();
-
     QImage image_;
     std::optional<QRect> device_;
-    QTimer presentTimer_;
-    QElapsedTimer sinceLastPresent_;
 };
 
 } // namespace Velmora

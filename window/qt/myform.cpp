@@ -3,6 +3,7 @@
 #include "window/qt/canvas.h"
 #include "window/qt/fontscale.h"
 #include "window/qt/framepainter.h"
+#include "window/qt/frametimer.h"
 #include "window/qt/stepnote.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QTimer>
 
 #include <map>
 #include <string_view>
@@ -59,7 +59,7 @@ void MyForm::InitializeComponent(FontMeasure font)
     buttonGO = new QPushButton(this);
     buttonClose = new QPushButton(this);
     pictureBox1 = new Canvas(this);
-    timer1 = new QTimer(this);
+    timer1 = new FrameTimer(*this);
 
     label1->setFont(ToQFont(*Label1Design.font));
     label1->move(ToQRect(scale.Rect(Label1Design.bounds)).topLeft());
@@ -91,9 +91,8 @@ void MyForm::InitializeComponent(FontMeasure font)
     pictureBox1->setObjectName(Text(PictureBox1Design.name));
 
     timer1->setObjectName(QStringLiteral("timer1"));
-    timer1->setTimerType(Qt::PreciseTimer);
     timer1->setInterval(AnimationCycle::IdleTimerInterval);
-    connect(timer1, &QTimer::timeout, this, &MyForm::timer1_Tick);
+    connect(timer1, &FrameTimer::timeout, this, &MyForm::timer1_Tick);
 
     // Shown when the step text is not a number.
     stepProblem = new StepNote(*this, *buttonClose, scale.X(StepNoteGap));

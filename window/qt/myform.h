@@ -11,12 +11,12 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace Velmora {
 
 class Canvas;
 class StepNote;
+class FrameTimer;
 
 // The program's one window: a step-size box, GO and Close, and the canvas on
 // which the rings turn. It carries the animation cycle and provides its host
@@ -45,7 +45,7 @@ private:
     QPushButton* buttonGO = nullptr;
     QPushButton* buttonClose = nullptr;
     Canvas* pictureBox1 = nullptr;
-    QTimer* timer1 = nullptr;
+    FrameTimer* timer1 = nullptr;
     StepNote* stepProblem = nullptr;
 
     std::optional<QtAnimationHost> host;

@@ -3,6 +3,7 @@
 #include "window/qt/canvas.h"
 #include "window/qt/devicegeometry.h"
 #include "window/qt/framepainter.h"
+#include "window/qt/frametimer.h"
 #include "window/qt/stepnote.h"
 #include "window/qt/steptext.h"
 
@@ -12,8 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
-
 
 namespace Velmora {
 

@@ -6,13 +6,13 @@
 
 class QLineEdit;
 class QPushButton;
-class QTimer;
 class QWidget;
 
 namespace Velmora {
 
 class Canvas;
 class StepNote;
+class FrameTimer;
 
 // The window's parts that the animation reaches. The window owns them.
 struct HostWidgets {
@@ -21,7 +21,7 @@ struct HostWidgets {
     Canvas& canvas;
     QLineEdit& stepBox;
     StepNote& stepProblem;
-    QTimer& timer;
+    FrameTimer& timer;
 };
 
 // The animation cycle's host operations on Qt. Sizes and positions cross
