@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QRect>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Velmora::Testing {
+
+// One look at an area of the screen, taken right after the X server reported
+// drawing there.
+struct PresentedFrame {
+    // How many times the area had been drawn into since watching began, up
+    // to and including what this frame shows.
+    int presentations = 0;
+    // The tick whose frame the area shows exactly; -1 for an all-white area
+    // (what a start shows before its first tick); nothing for anything else.
+    std::optional<int> tick;
+    // When it was read, in nanoseconds since watching began.
+    qint64 readNs = 0;
+};
+
+// Reads every frame the X server presents in an area of the screen, on a
+// connection of its own: XDamage reports each drawing operation there, and
+// each is read at once through shared memory (XShm), then named by the tick
+// whose frame it shows. A frame replaced before it could be read still
+// counts as a presentation.
+class PresentedFrames {
+public:
+    explicit PresentedFrames(QRect area);
+    PresentedFrames(const PresentedFrames&) = delete;
+    PresentedFrames& operator=(const PresentedFrames&) = delete;
+    PresentedFrames(PresentedFrames&&) = delete;
+    PresentedFrames& operator=(PresentedFrames&&) = delete;
+    ~PresentedFrames();
+
+    // False when the display lacks XDamage or XShm.
+    [[nodiscard]] bool IsValid() const;
+
+    // Starts counting presentations from now.
+    void Begin();
+    // Watches for this long, reading the area after each presentation, and
+    // names each frame read assuming a run at `step` from phase 0.
+    std::vector<PresentedFrame> Watch(int milliseconds, double step);
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> x_;
+};
+
+// What a sequence of presented frames says about the ticks they show.
+struct FrameSteps {
+    int presentations = 0; // presentations seen in all
+    int read = 0;          // frames read
+    int named = 0;         // frames read that show an exact frame (or the start's white)
+    int adjacentPairs = 0; // pairs of named frames read with no presentation between them
+    int oneTickApart = 0;  // of those, the pairs exactly one tick apart
+    // Pairs of named frames whose tick difference is not their number of
+    // presentations apart: some presentation showed no step or more than one.
+    int inconsistentPairs = 0;
+    std::vector<double> intervalsMs; // between adjacent named frames read
+};
+
+FrameSteps Summarize(const std::vector<PresentedFrame>& frames);
+
+} // namespace Velmora::Testing
