@@ -1,78 +1,40 @@
-// Ticks per second of the real program in a full-HD window on the current X
-// display, against the limit this design allows: 1000 / (1 + t) ticks per
-// second, where t is the time in milliseconds to fill one canvas-sized buffer
-// and copy it once, measured here in the same run.
-//
-// The tick count is read off the screen: at a step of 0.0002 every tick
-// shows a different frame, and the frame on the canvas names its tick.
+// The real program in a full-HD window on the current X display under
+// openbox, seen from the X server: every frame it presents is read as it
+// arrives (XDamage + XShm) and named exactly by the tick whose frame it shows.
+// Reported: the share of presented frames exactly one tick after the one
+// before, presented frames per second against the screen's refresh rate, the
+// spread of the intervals between frames, and the program's CPU use, once on
+// a quiet machine and once with one busy loop per core.
 
+#include "tests/support/presented_frames.h"
 #include "tests/support/program_session.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScreen>
 #include <QTest>
+#include <QThread>
+
+#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <iostream>
-#include <optional>
+#include <list>
 #include <vector>
 
 namespace {
 
+using Velmora::Testing::PresentedFrames;
 using Velmora::Testing::ProgramSession;
 
-constexpr double Step = 0.0002;
+constexpr double Step = 0.0002; // ten thousand ticks to a turn: every frame differs
+constexpr int WatchMs = 10'000;
 
-// Median time, in milliseconds, to fill a buffer of this many pixels and
-// copy it once.
-double FloorMilliseconds(std::size_t pixels)
+void Line(const char* name, const QString& value)
 {
-    std::vector<std::uint32_t> source(pixels);
-    std::vector<std::uint32_t> target(pixels);
-    std::vector<double> runs;
-    for (int i = 0; i < 301; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        std::memset(source.data(), 0xFF, pixels * sizeof(std::uint32_t));
-        std::memcpy(target.data(), source.data(), pixels * sizeof(std::uint32_t));
-        runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    // Keep the copy from being optimised away.
-    volatile std::uint32_t sink = target[pixels / 2];
-    static_cast<void>(sink);
-    std::nth_element(runs.begin(), runs.begin() + 150, runs.end());
-    return runs[150];
-}
-
-// The tick whose frame the canvas shows. Both dots of the left ring lie on
-// one line through the disc's centre; averaging the doubled angle of every
-// orange pixel in the left half gives that line's angle, which is the phase
-// while it stays below one half-turn. The estimate is then made exact.
-std::optional<int> ShownTick(const QImage& canvas)
-{
-    const double centreX = canvas.width() * 0.25;
-    const double centreY = canvas.height() * 0.5;
-    double sumCos = 0.0;
-    double sumSin = 0.0;
-    for (int y = 0; y < canvas.height(); ++y) {
-        for (int x = 0; x < canvas.width() / 2; ++x) {
-            if ((canvas.pixel(x, y) & 0xFFFFFFu) == 0xFFA500u) {
-                const double angle = std::atan2(centreY - y, x - centreX);
-                sumCos += std::cos(2.0 * angle);
-                sumSin += std::sin(2.0 * angle);
-            }
-        }
-    }
-    double phase = std::atan2(sumSin, sumCos) / 2.0 / M_PI;
-    if (phase < 0.0) {
-        phase += 1.0;
-    }
-    const int estimate = static_cast<int>(std::lround(phase / Step));
-    return Velmora::Testing::FrameTick(canvas, Step, estimate - 100, estimate + 100);
+    std::cout << QString("%1 %2").arg(QString::fromLatin1(name), -30).arg(value).toStdString() << '\n';
 }
 
 long ProcessStatusKiB(qint64 pid, const char* field)
@@ -89,27 +51,75 @@ long ProcessStatusKiB(qint64 pid, const char* field)
     return -1;
 }
 
-struct Run {
-    double seconds;
-    int ticks;
-};
-
-// GO, let the rings turn for about `milliseconds`, then stop them and read
-// how many ticks they made. The time runs from GO's click to the stop.
-std::optional<Run> TimedRun(ProgramSession& program, int milliseconds)
+// CPU time the process has used, user and system, in seconds.
+double CpuSeconds(qint64 pid)
 {
-    QElapsedTimer clock;
-    program.ClickGo();
-    clock.start();
-    QTest::qWait(milliseconds);
-    program.AppendToStep("0");
-    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    QTest::qWait(200); // the last frame reaches the screen
-    const std::optional<int> tick = ShownTick(program.CaptureCanvas());
-    if (!tick) {
-        return std::nullopt;
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return -1.0;
     }
-    return Run{ seconds, *tick + 1 };
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which ends with the last ')'.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double Percentile(std::vector<double> values, double share)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[index];
+}
+
+// GO, then watch the canvas for WatchMs and report.
+bool Measure(ProgramSession& program, const char* title)
+{
+    PresentedFrames frames(program.CanvasGeometry());
+    if (!frames.IsValid()) {
+        std::cerr << "the X server offers no XDamage or XShm\n";
+        return false;
+    }
+    program.AppendToStep("0"); // stops the rings; the text still reads the same step
+    QTest::qWait(300);
+    frames.Begin();
+    program.ClickGo();
+    QTest::qWait(500); // past the start
+    const qint64 pid = program.Process().processId();
+    const double cpuBefore = CpuSeconds(pid);
+    QElapsedTimer wall;
+    wall.start();
+    const std::vector<Velmora::Testing::PresentedFrame> seen = frames.Watch(WatchMs, Step);
+    const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    const double cpu = (CpuSeconds(pid) - cpuBefore) / seconds;
+    const Velmora::Testing::FrameSteps steps = Velmora::Testing::Summarize(seen);
+    const int presented = seen.empty() ? 0 : seen.back().presentations - seen.front().presentations + 1;
+    const double refresh = QGuiApplication::primaryScreen()->refreshRate();
+    std::cout << "\n" << title << "\n";
+    Line("presented frames", QString("%1 in %2 s, %3 read off the screen, %4 named exactly")
+                                 .arg(presented)
+                                 .arg(seconds, 0, 'f', 2)
+                                 .arg(steps.read)
+                                 .arg(steps.named));
+    Line("one tick after the previous",
+        QString("%1 of %2 consecutive pairs read (%3 %); %4 pairs not k ticks apart after k presentations")
+            .arg(steps.oneTickApart)
+            .arg(steps.adjacentPairs)
+            .arg(steps.adjacentPairs > 0 ? 100.0 * steps.oneTickApart / steps.adjacentPairs : 0.0, 0, 'f', 2)
+            .arg(steps.inconsistentPairs));
+    Line("frames per second", QString("%1 against a refresh of %2 Hz")
+                                  .arg(static_cast<double>(presented) / seconds, 0, 'f', 2)
+                                  .arg(refresh, 0, 'f', 2));
+    Line("interval between frames, ms", QString("min %1, median %2, 99th percentile %3, max %4")
+                                            .arg(Percentile(steps.intervalsMs, 0.0), 0, 'f', 2)
+                                            .arg(Percentile(steps.intervalsMs, 0.5), 0, 'f', 2)
+                                            .arg(Percentile(steps.intervalsMs, 0.99), 0, 'f', 2)
+                                            .arg(Percentile(steps.intervalsMs, 1.0), 0, 'f', 2));
+    Line("program CPU", QString("%1 % of a core").arg(100.0 * cpu, 0, 'f', 1));
+    return true;
 }
 
 } // namespace
@@ -118,6 +128,11 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
 
+    QProcess windowManager;
+    if (!Velmora::Testing::StartWindowManager(windowManager, "openbox")) {
+        std::cerr << "openbox did not start\n";
+        return 1;
+    }
     ProgramSession program(QStringLiteral(VELMORA_BINARY));
     if (!program.Start()) {
         std::cerr << "the program's window did not appear\n";
@@ -127,45 +142,31 @@ int main(int argc, char** argv)
     // The first GO maximizes the window; the measured runs start maximized.
     program.ClickGo();
     QTest::qWait(500);
-
     const QRect canvas = program.CanvasGeometry();
-    const double t
-        = FloorMilliseconds(static_cast<std::size_t>(canvas.width()) * static_cast<std::size_t>(canvas.height()));
-    const double limit = 1000.0 / (1.0 + t);
+    Line("canvas", QString("%1 x %2").arg(canvas.width()).arg(canvas.height()));
 
-    const std::optional<Run> shortRun = TimedRun(program, 1000);
-    const std::optional<Run> longRun = TimedRun(program, 4000);
-    if (!shortRun || !longRun) {
-        std::cerr << "the canvas did not show an exact frame\n";
-        return 1;
+    bool ok = Measure(program, "quiet machine");
+
+    // One busy loop per core, as separate processes.
+    std::list<QProcess> busy;
+    for (int core = 0; core < QThread::idealThreadCount(); ++core) {
+        busy.emplace_back().start("sh", { "-c", "while :; do :; done" });
     }
-    // The difference of two runs cancels what both spend outside ticking.
-    const double ticksPerSecond = (longRun->ticks - shortRun->ticks) / (longRun->seconds - shortRun->seconds);
+    ok = ok && Measure(program, QString("one busy loop per core (%1)").arg(busy.size()).toLocal8Bit().constData());
+    for (QProcess& loop : busy) {
+        loop.kill();
+        loop.waitForFinished();
+    }
 
     const qint64 pid = program.Process().processId();
-    const long peakKiB = ProcessStatusKiB(pid, "VmHWM:");
-    const long residentKiB = ProcessStatusKiB(pid, "VmRSS:");
+    std::cout << "\n";
+    Line("program peak RSS", QString("%1 MiB (resident at the end %2 MiB)")
+                                 .arg(static_cast<double>(ProcessStatusKiB(pid, "VmHWM:")) / 1024.0, 0, 'f', 1)
+                                 .arg(static_cast<double>(ProcessStatusKiB(pid, "VmRSS:")) / 1024.0, 0, 'f', 1));
     program.ClickClose();
     program.WaitForExit(5000);
-
-    const auto line = [](const char* name, const QString& value) {
-        std::cout << QString("%1 %2").arg(QString::fromLatin1(name), -22).arg(value).toStdString() << '\n';
-    };
-    line("canvas", QString("%1 x %2").arg(canvas.width()).arg(canvas.height()));
-    line("fill + copy, t", QString("%1 ms").arg(t, 0, 'f', 3));
-    line("limit 1000/(1+t)", QString("%1 ticks/s").arg(limit, 0, 'f', 0));
-    line("runs",
-        QString("%1 ticks in %2 s, %3 ticks in %4 s")
-            .arg(shortRun->ticks)
-            .arg(shortRun->seconds, 0, 'f', 3)
-            .arg(longRun->ticks)
-            .arg(longRun->seconds, 0, 'f', 3));
-    line("end to end", QString("%1 ticks/s").arg(ticksPerSecond, 0, 'f', 0));
-    line("end to end / limit", QString("%1 %").arg(100.0 * ticksPerSecond / limit, 0, 'f', 1));
-    line("program peak RSS",
-        QString("%1 MiB (resident at the end %2 MiB)")
-            .arg(static_cast<double>(peakKiB) / 1024.0, 0, 'f', 1)
-            .arg(static_cast<double>(residentKiB) / 1024.0, 0, 'f', 1));
-    line("program exit code", QString::number(program.Process().exitCode()));
-    return 0;
+    Line("program exit code", QString::number(program.Process().exitCode()));
+    windowManager.terminate();
+    windowManager.waitForFinished(3000);
+    return ok ? 0 : 1;
 }

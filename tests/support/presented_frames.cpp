@@ -16,6 +16,7 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Velmora::Testing {
 
@@ -90,9 +91,12 @@ struct PresentedFrames::Connection {
 
     // Counts the drawing operations that touched the area among the events
     // already queued, or (reading) also those waiting on the connection.
-    void CountPresentations(bool reading)
+    // Only those the server reported before it handled request `before` are
+    // counted; the others are returned.
+    int CountPresentations(bool reading, unsigned long before = ~0UL)
     {
         const int mode = reading ? QueuedAfterReading : QueuedAlready;
+        int later = 0;
         while (XEventsQueued(display, mode) > 0) {
             XEvent event;
             XNextEvent(display, &event);
@@ -103,10 +107,18 @@ struct PresentedFrames::Connection {
             const QRect drawn(notify.area.x, notify.area.y, notify.area.width, notify.area.height);
             // One operation reports its rectangles in a row, the last one
             // without `more`.
-            if (!notify.more && drawn.intersects(area)) {
+            if (notify.more || !drawn.intersects(area)) {
+                continue;
+            }
+            // An event carries the number of this connection's last request
+            // the server had handled when it sent it.
+            if (notify.serial < before) {
                 ++presentations;
+            } else {
+                ++later;
             }
         }
+        return later;
     }
 };
 
@@ -192,10 +204,12 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
             poll(&wait, 1, std::max(left, 1));
             continue;
         }
+        const unsigned long request = NextRequest(x_->display);
         XShmGetImage(x_->display, DefaultRootWindow(x_->display), x_->image, x_->area.x(), x_->area.y(), AllPlanes);
         // What was drawn before the server took the image was reported
-        // before its reply, so is queued by now.
-        x_->CountPresentations(false);
+        // before its reply, so is queued by now; what was drawn after may be
+        // queued too.
+        const int later = x_->CountPresentations(false, request);
         PresentedFrame frame;
         frame.presentations = x_->presentations;
         frame.readNs = x_->clock.nsecsElapsed();
@@ -211,8 +225,10 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
             lastTick = frame.tick;
             lastTickPresentations = frame.presentations;
         }
+        if (qEnvironmentVariableIsSet("DBGDMG")) fprintf(stderr, "read %d tick %d t %lld\n", frame.presentations, frame.tick.value_or(-9), frame.readNs/1000);
         lastRead = frame.presentations;
         frames.push_back(frame);
+        x_->presentations += later;
     }
     return frames;
 }
