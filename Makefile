@@ -5,10 +5,11 @@
 JOBS ?= $(shell nproc)
 
 # Building the program and its tests.
-BUILD_PACKAGES := cmake g++ make binutils libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic
+BUILD_PACKAGES := cmake g++ make binutils pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev \
+	fonts-ipafont-gothic libxcb1-dev libxcb-shm0-dev libx11-dev libxext-dev libxdamage-dev
 # Running the window tests on a real X server with and without a window manager,
-# and the static analysis.
-TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop clang-tidy
+# on a headless Wayland compositor, and the static analysis.
+TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop weston qt6-wayland clang-tidy
 # The Windows program: mingw-w64 cross-compilers, and Wine to run it.
 WINDOWS_PACKAGES := mingw-w64 wine64
 # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
@@ -120,8 +121,9 @@ screenshot: test-release
 clean:
 	rm -rf build
 
-# Tick throughput and memory: in-process on Qt's offscreen platform, then the
-# real program end to end in a full-HD window on Xvfb.
+# Tick time and memory in-process, then the real program end to end in a
+# full-HD window on Xvfb under openbox, every presented frame read off the
+# server.
 bench: build
 	@tools/ensure-packages $(TEST_PACKAGES)
 	XDG_RUNTIME_DIR=$(CURDIR)/build/release/runtime build/release/bench/tick_bench
