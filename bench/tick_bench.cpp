@@ -1,6 +1,8 @@
-// In-process timings: composing a frame, one whole tick of the real Qt host
-// at full HD, and the floor a tick cannot beat (filling one frame-sized
-// buffer and copying it once).
+// In-process timings: composing a frame, one whole tick of the real Qt host,
+// a tick with its presentation at full HD and at 3840 x 2160, and the floor a
+// tick cannot beat (filling one frame-sized buffer and copying it once).
+// `make bench` runs it on an X server (Xvfb), where the canvas presents from
+// memory shared with the server; elsewhere it runs on Qt's offscreen platform.
 
 #include "motion/animation.h"
 #include "window/qt/canvas.h"
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,9 +50,9 @@ long StatusKiB(const std::string& field)
 // Fill one frame-sized buffer and copy it once.
 class Floor {
 public:
-    Floor()
-        : source_(Pixels())
-        , target_(Pixels())
+    explicit Floor(std::size_t pixels = static_cast<std::size_t>(FrameWidth) * FrameHeight)
+        : source_(pixels)
+        , target_(pixels)
     {
     }
 
@@ -74,33 +77,42 @@ public:
     }
 
 private:
-    static std::size_t Pixels() { return static_cast<std::size_t>(FrameWidth) * FrameHeight; }
-
     std::vector<std::uint32_t> source_;
     std::vector<std::uint32_t> target_;
 };
 
-double FloorSeconds()
+double FloorSeconds(std::size_t pixels = static_cast<std::size_t>(FrameWidth) * FrameHeight)
 {
-    static const double seconds = Floor().Seconds();
-    return seconds;
+    static std::map<std::size_t, double> seconds;
+    if (seconds.count(pixels) == 0) {
+        seconds[pixels] = Floor(pixels).Seconds();
+    }
+    return seconds[pixels];
 }
 
 // The mean time of one iteration since `start`, over the floor's.
-double VsFloor(std::chrono::steady_clock::time_point start, const benchmark::State& state)
+double VsFloor(std::chrono::steady_clock::time_point start, const benchmark::State& state,
+    std::size_t pixels = static_cast<std::size_t>(FrameWidth) * FrameHeight)
 {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return seconds / static_cast<double>(state.iterations()) / FloorSeconds();
+    return seconds / static_cast<double>(state.iterations()) / FloorSeconds(pixels);
 }
 
-// The real host on real widgets, on a screen of exactly full HD below the
-// controls.
-class FullHdHost final : public Velmora::QtAnimationHost {
+// The real host on real widgets, with a canvas of exactly the frame size
+// below the controls.
+class SizedHost final : public Velmora::QtAnimationHost {
 public:
-    using QtAnimationHost::QtAnimationHost;
+    SizedHost(Velmora::HostWidgets widgets, QSize frame)
+        : QtAnimationHost(widgets)
+        , frame_(frame)
+    {
+    }
     void Maximize() override { }
-    int ClientWidth() override { return FrameWidth; }
-    int ClientHeight() override { return FrameHeight + CanvasTop(); }
+    int ClientWidth() override { return frame_.width(); }
+    int ClientHeight() override { return frame_.height() + CanvasTop(); }
+
+private:
+    QSize frame_;
 };
 
 struct Window {
@@ -110,15 +122,18 @@ struct Window {
     QLineEdit* stepBox = new QLineEdit(QStringLiteral("0.01"), &window);
     Velmora::StepNote* stepProblem = new Velmora::StepNote(window, *closeButton, 12);
     Velmora::FrameTimer* timer = new Velmora::FrameTimer(window);
-    FullHdHost host{ Velmora::HostWidgets{ window, *closeButton, *canvas, *stepBox, *stepProblem, *timer } };
+    SizedHost host;
     Velmora::AnimationCycle cycle{ host };
 
-    Window()
+    explicit Window(QSize frame = QSize(FrameWidth, FrameHeight))
+        : host(Velmora::HostWidgets{ window, *closeButton, *canvas, *stepBox, *stepProblem, *timer }, frame)
     {
-        window.resize(FrameWidth, FrameHeight + 40);
+        window.resize(frame.width(), frame.height() + 40);
         window.show();
+        QCoreApplication::processEvents();
         cycle.Start();
         timer->stop(); // the benchmark drives the ticks
+        QCoreApplication::processEvents();
     }
 };
 
@@ -155,19 +170,24 @@ void BM_Tick(benchmark::State& state)
 }
 BENCHMARK(BM_Tick)->Unit(benchmark::kMillisecond);
 
-// A tick and the repaint it asks for, as the event loop delivers both.
-void BM_TickAndRepaint(benchmark::State& state)
+// A tick with its presentation, until the screen has taken the frame (on X,
+// until the server has copied it from the shared memory), at the given frame
+// size.
+void BM_TickAndPresent(benchmark::State& state)
 {
-    Window window;
+    const QSize frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Window window(frame);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         window.cycle.Tick();
         window.timer->stop();
-        QCoreApplication::processEvents();
+        // Waits until the frame presented is off the canvas image.
+        benchmark::DoNotOptimize(window.canvas->Image().constBits());
     }
-    state.counters["vs_floor"] = VsFloor(start, state);
+    state.counters["vs_floor"]
+        = VsFloor(start, state, static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()));
 }
-BENCHMARK(BM_TickAndRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickAndPresent)->Args({ 1920, 1080 })->Args({ 3840, 2160 })->Unit(benchmark::kMillisecond);
 
 // Memory over 100 000 ticks at full HD: resident memory after a warm-up and
 // at the end, and the peak.
@@ -201,7 +221,9 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
 
+    benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
     benchmark::AddCustomContext("floor_ms", std::to_string(FloorSeconds() * 1e3));
+    benchmark::AddCustomContext("floor_3840x2160_ms", std::to_string(FloorSeconds(3840UL * 2160UL) * 1e3));
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

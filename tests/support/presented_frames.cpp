@@ -16,7 +16,6 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace Velmora::Testing {
 
@@ -27,9 +26,14 @@ class TickNamer {
 public:
     TickNamer(QSize size, double step)
         : expected_(size, QImage::Format_RGB32)
+        , white_(size, QImage::Format_RGB32)
         , step_(step)
     {
+        white_.fill(Qt::white);
     }
+
+    // What a start shows before its first tick.
+    [[nodiscard]] bool IsWhite(const QImage& shown) const { return shown == white_; }
 
     [[nodiscard]] bool Shows(const QImage& shown, int tick)
     {
@@ -62,20 +66,10 @@ public:
 
 private:
     QImage expected_;
+    QImage white_;
     double step_;
     std::vector<double> phases_{ 0.0 };
 };
-
-bool AllWhite(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        if (!std::all_of(line, line + image.width(), [](QRgb p) { return (p & 0xFFFFFFu) == 0xFFFFFFu; })) {
-            return false;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -103,11 +97,13 @@ struct PresentedFrames::Connection {
             if (event.type != damageEvent + XDamageNotify) {
                 continue;
             }
+            // Xlib's way to read an extension's event.
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
             const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
             const QRect drawn(notify.area.x, notify.area.y, notify.area.width, notify.area.height);
             // One operation reports its rectangles in a row, the last one
             // without `more`.
-            if (notify.more || !drawn.intersects(area)) {
+            if (notify.more != False || !drawn.intersects(area)) {
                 continue;
             }
             // An event carries the number of this connection's last request
@@ -131,7 +127,8 @@ PresentedFrames::PresentedFrames(QRect area)
         return;
     }
     int damageError = 0;
-    if (!XDamageQueryExtension(x_->display, &x_->damageEvent, &damageError) || !XShmQueryExtension(x_->display)) {
+    if (XDamageQueryExtension(x_->display, &x_->damageEvent, &damageError) == False
+        || XShmQueryExtension(x_->display) == False) {
         return;
     }
     const int screen = DefaultScreen(x_->display);
@@ -213,9 +210,9 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
         PresentedFrame frame;
         frame.presentations = x_->presentations;
         frame.readNs = x_->clock.nsecsElapsed();
-        const QImage shown(reinterpret_cast<const uchar*>(x_->image->data), x_->area.width(), x_->area.height(),
+        const QImage shown(static_cast<const uchar*>(static_cast<const void*>(x_->image->data)), x_->area.width(), x_->area.height(),
             x_->image->bytes_per_line, QImage::Format_RGB32);
-        if (AllWhite(shown)) {
+        if (namer.IsWhite(shown)) {
             frame.tick = -1;
         } else {
             const int likely = lastTick ? *lastTick + (frame.presentations - lastTickPresentations) : 0;
@@ -225,7 +222,6 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
             lastTick = frame.tick;
             lastTickPresentations = frame.presentations;
         }
-        if (qEnvironmentVariableIsSet("DBGDMG")) fprintf(stderr, "read %d tick %d t %lld\n", frame.presentations, frame.tick.value_or(-9), frame.readNs/1000);
         lastRead = frame.presentations;
         frames.push_back(frame);
         x_->presentations += later;

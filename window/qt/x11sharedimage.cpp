@@ -28,10 +28,16 @@ const xcb_screen_t* Screen(xcb_connection_t* connection)
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
 }
 
+// Releases what xcb hands out (replies and errors come from malloc).
+void Release(void* fromXcb)
+{
+    std::free(fromXcb); // NOLINT(cppcoreguidelines-no-malloc)
+}
+
 // Waits for the server to have handled every request sent so far.
 void RoundTrip(xcb_connection_t* connection)
 {
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    Release(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 } // namespace
@@ -67,7 +73,8 @@ std::shared_ptr<X11SharedImage> X11SharedImage::Create(QSize size)
         return nullptr;
     }
     void* address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
+    // shmat's failure value.
+    if (address == reinterpret_cast<void*>(-1)) { // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
         shmctl(id, IPC_RMID, nullptr);
         return nullptr;
     }
@@ -82,7 +89,7 @@ std::shared_ptr<X11SharedImage> X11SharedImage::Create(QSize size)
     // detach, even if the program ends abruptly.
     shmctl(id, IPC_RMID, nullptr);
     if (error != nullptr) {
-        std::free(error);
+        Release(error);
         image->segment_ = 0;
         return nullptr;
     }
@@ -112,7 +119,8 @@ X11SharedImage::~X11SharedImage()
 QImage X11SharedImage::Image()
 {
     auto* keeper = new std::shared_ptr<X11SharedImage>(shared_from_this());
-    return { pixels_, size_.width(), size_.height(), size_.width() * BytesPerPixel, QImage::Format_RGB32,
+    return { pixels_, size_.width(), size_.height(), static_cast<qsizetype>(size_.width()) * BytesPerPixel,
+        QImage::Format_RGB32,
         [](void* info) { delete static_cast<std::shared_ptr<X11SharedImage>*>(info); }, keeper };
 }
 
