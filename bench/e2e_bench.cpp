@@ -99,7 +99,10 @@ bool Measure(ProgramSession& program, const char* title)
     const Velmora::Testing::FrameSteps steps = Velmora::Testing::Summarize(seen);
     const int presented = seen.empty() ? 0 : seen.back().presentations - seen.front().presentations + 1;
     const double refresh = QGuiApplication::primaryScreen()->refreshRate();
-    std::cout << "\n" << title << "\n";
+    QFile load("/proc/loadavg");
+    const QString loadAverage
+        = load.open(QIODevice::ReadOnly) ? QString::fromLatin1(load.readAll()).section(' ', 0, 0) : QString("?");
+    std::cout << "\n" << title << " (load average over the last minute " << loadAverage.toStdString() << ")\n";
     Line("presented frames", QString("%1 in %2 s, %3 read off the screen, %4 named exactly")
                                  .arg(presented)
                                  .arg(seconds, 0, 'f', 2)
@@ -146,14 +149,14 @@ int main(int argc, char** argv)
     const QRect canvas = program.CanvasGeometry();
     Line("canvas", QString("%1 x %2").arg(canvas.width()).arg(canvas.height()));
 
-    bool ok = Measure(program, "quiet machine");
+    bool ok = Measure(program, "the machine as it is");
 
     // One busy loop per core, as separate processes.
     std::list<QProcess> busy;
     for (int core = 0; core < QThread::idealThreadCount(); ++core) {
         busy.emplace_back().start("sh", { "-c", "while :; do :; done" });
     }
-    ok = ok && Measure(program, QString("one busy loop per core (%1)").arg(busy.size()).toLocal8Bit().constData());
+    ok = ok && Measure(program, QString("with one busy loop per core added (%1)").arg(busy.size()).toLocal8Bit().constData());
     for (QProcess& loop : busy) {
         loop.kill();
         loop.waitForFinished();

@@ -84,7 +84,7 @@ private:
 double FloorSeconds(std::size_t pixels = static_cast<std::size_t>(FrameWidth) * FrameHeight)
 {
     static std::map<std::size_t, double> seconds;
-    if (seconds.count(pixels) == 0) {
+    if (!seconds.contains(pixels)) {
         seconds[pixels] = Floor(pixels).Seconds();
     }
     return seconds[pixels];

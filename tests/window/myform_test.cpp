@@ -517,8 +517,10 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QEventLoop loop; // unlike qWait, which sleeps between event batches
-        // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): Qt owns the timer's slot object
-        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        QTimer end;
+        end.setSingleShot(true);
+        connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+        end.start(300);
         loop.exec();
         QTest::keyClicks(c.textBox1, "0");
         const double frames = static_cast<double>(clock.nsecsElapsed()) * 1e-9 * form->screen()->refreshRate();
