@@ -1,8 +1,8 @@
 // In-process timings: composing a frame, one whole tick of the real Qt host,
 // a tick with its presentation at full HD and at 3840 x 2160, and the floor a
 // tick cannot beat (filling one frame-sized buffer and copying it once).
-// `make bench` runs it on an X server (Xvfb), where the canvas presents from
-// memory shared with the server; elsewhere it runs on Qt's offscreen platform.
+// `make bench` runs it on an X server (Xvfb), where a presentation sends the
+// frame to the server; elsewhere it runs on Qt's offscreen platform.
 
 #include "motion/animation.h"
 #include "window/qt/canvas.h"
@@ -170,9 +170,8 @@ void BM_Tick(benchmark::State& state)
 }
 BENCHMARK(BM_Tick)->Unit(benchmark::kMillisecond);
 
-// A tick with its presentation, until the screen has taken the frame (on X,
-// until the server has copied it from the shared memory), at the given frame
-// size.
+// A tick with its presentation (the canvas repainted into the window and the
+// window flushed to the screen), at the given frame size.
 void BM_TickAndPresent(benchmark::State& state)
 {
     const QSize frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -181,8 +180,6 @@ void BM_TickAndPresent(benchmark::State& state)
     for (auto _ : state) {
         window.cycle.Tick();
         window.timer->stop();
-        // Waits until the frame presented is off the canvas image.
-        benchmark::DoNotOptimize(window.canvas->Image().constBits());
     }
     state.counters["vs_floor"]
         = VsFloor(start, state, static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()));

@@ -1,7 +1,6 @@
 #include "window/qt/canvas.h"
 
 #include "window/qt/devicegeometry.h"
-#include "window/qt/x11sharedimage.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -11,50 +10,16 @@ namespace Velmora {
 
 Canvas::Canvas(QWidget* parent)
     : QWidget(parent)
-    , presentsShared_(X11SharedImage::Available())
 {
     setFocusPolicy(Qt::NoFocus);
     // Every pixel is painted by paintEvent: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (presentsShared_) {
-        // The X server paints this window from the shared image; the frame
-        // does not pass through the window's backing store.
-        setAttribute(Qt::WA_NativeWindow);
-        setAttribute(Qt::WA_PaintOnScreen);
-    }
 }
 
-Canvas::~Canvas() = default;
-
-QImage& Canvas::Image()
+void Canvas::SetImage(QImage image)
 {
-    if (shared_) {
-        shared_->WaitUntilPresented();
-    }
-    return image_;
-}
-
-bool Canvas::NewImage(QSize size)
-{
-    if (size.isEmpty()) {
-        return false;
-    }
-    if (presentsShared_) {
-        if (std::shared_ptr<X11SharedImage> shared = X11SharedImage::Create(size)) {
-            image_ = shared->Image();
-            shared_ = std::move(shared);
-            update();
-            return true;
-        }
-    }
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) {
-        return false;
-    }
     image_ = std::move(image);
-    shared_.reset();
     update();
-    return true;
 }
 
 QRect Canvas::DeviceGeometry() const { return device_.value_or(DeviceRect(*this)); }
@@ -70,52 +35,10 @@ void Canvas::SetDeviceGeometry(const QRect& device)
     update();
 }
 
-void Canvas::RequestRepaint()
-{
-    if (presentsShared_) {
-        PresentShared();
-    } else {
-        repaint();
-    }
-}
-
-QPaintEngine* Canvas::paintEngine() const { return presentsShared_ ? nullptr : QWidget::paintEngine(); }
-
-void Canvas::PresentShared()
-{
-    if (!isVisible()) {
-        return;
-    }
-    if (!image_.isNull() && !(shared_ && shared_->Holds(image_))) {
-        // The image left the shared memory (a copy of it was changed):
-        // bring it back.
-        if (std::shared_ptr<X11SharedImage> shared = X11SharedImage::Create(image_.size())) {
-            QImage inShared = shared->Image();
-            QPainter(&inShared).drawImage(QPoint(0, 0), image_);
-            image_ = inShared;
-            shared_ = std::move(shared);
-        }
-    }
-    // The X window covers this widget's device pixels; the image goes where
-    // the canvas's device rectangle starts in it.
-    const QRect window(QPoint(0, 0), DeviceRect(*this).size());
-    const QPoint at = DeviceGeometry().topLeft() - DeviceRect(*this).topLeft();
-    const auto id = static_cast<std::uint32_t>(winId());
-    QRect covered;
-    if (shared_ && shared_->Holds(image_)) {
-        covered = QRect(at, image_.size()).intersected(window);
-        shared_->Present(id, covered);
-    }
-    // Where there is no image, the window's background shows.
-    X11FillRegion(id, QRegion(window).subtracted(covered), palette().window().color().rgb());
-}
+void Canvas::RequestRepaint() { repaint(); }
 
 void Canvas::paintEvent(QPaintEvent* /*event*/)
 {
-    if (presentsShared_ && redirected(nullptr) == nullptr) {
-        PresentShared();
-        return;
-    }
     QPainter painter(this);
     // Paint in device pixels, from the device rectangle's top-left: the
     // image then lands one image pixel on one screen pixel, at any scale.

@@ -100,7 +100,15 @@ int QtAnimationHost::CanvasHeight() { return widgets_.canvas.DeviceGeometry().he
 
 bool QtAnimationHost::NewCanvasImage(int width, int height)
 {
-    return width > 0 && height > 0 && widgets_.canvas.NewImage(QSize(width, height));
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return false;
+    }
+    widgets_.canvas.SetImage(std::move(image));
+    return true;
 }
 
 void QtAnimationHost::ClearCanvasImage() { widgets_.canvas.Image().fill(ToQColor(Colour::White)); }
