@@ -7,6 +7,7 @@
 // a quiet machine and once with one busy loop per core.
 
 #include "tests/support/presented_frames.h"
+#include "tests/support/process_status.h"
 #include "tests/support/program_session.h"
 
 #include <QApplication>
@@ -36,20 +37,6 @@ constexpr int WatchMs = 10'000;
 void Line(const char* name, const QString& value)
 {
     std::cout << QString("%1 %2").arg(QString::fromLatin1(name), -30).arg(value).toStdString() << '\n';
-}
-
-long ProcessStatusKiB(qint64 pid, const char* field)
-{
-    QFile status(QString("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(static_cast<int>(std::strlen(field)) + 1).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
 }
 
 // CPU time the process has used, user and system, in seconds.
@@ -103,25 +90,28 @@ bool Measure(ProgramSession& program, const char* title)
     const QString loadAverage
         = load.open(QIODevice::ReadOnly) ? QString::fromLatin1(load.readAll()).section(' ', 0, 0) : QString("?");
     std::cout << "\n" << title << " (load average over the last minute " << loadAverage.toStdString() << ")\n";
-    Line("presented frames", QString("%1 in %2 s, %3 read off the screen, %4 named exactly")
-                                 .arg(presented)
-                                 .arg(seconds, 0, 'f', 2)
-                                 .arg(steps.read)
-                                 .arg(steps.named));
+    Line("presented frames",
+        QString("%1 in %2 s, %3 read off the screen, %4 named exactly")
+            .arg(presented)
+            .arg(seconds, 0, 'f', 2)
+            .arg(steps.read)
+            .arg(steps.named));
     Line("one tick after the previous",
         QString("%1 of %2 consecutive pairs read (%3 %); %4 pairs not k ticks apart after k presentations")
             .arg(steps.oneTickApart)
             .arg(steps.adjacentPairs)
             .arg(steps.adjacentPairs > 0 ? 100.0 * steps.oneTickApart / steps.adjacentPairs : 0.0, 0, 'f', 2)
             .arg(steps.inconsistentPairs));
-    Line("frames per second", QString("%1 against a refresh of %2 Hz")
-                                  .arg(static_cast<double>(presented) / seconds, 0, 'f', 2)
-                                  .arg(refresh, 0, 'f', 2));
-    Line("interval between frames, ms", QString("min %1, median %2, 99th percentile %3, max %4")
-                                            .arg(Percentile(steps.intervalsMs, 0.0), 0, 'f', 2)
-                                            .arg(Percentile(steps.intervalsMs, 0.5), 0, 'f', 2)
-                                            .arg(Percentile(steps.intervalsMs, 0.99), 0, 'f', 2)
-                                            .arg(Percentile(steps.intervalsMs, 1.0), 0, 'f', 2));
+    Line("frames per second",
+        QString("%1 against a refresh of %2 Hz")
+            .arg(static_cast<double>(presented) / seconds, 0, 'f', 2)
+            .arg(refresh, 0, 'f', 2));
+    Line("interval between frames, ms",
+        QString("min %1, median %2, 99th percentile %3, max %4")
+            .arg(Percentile(steps.intervalsMs, 0.0), 0, 'f', 2)
+            .arg(Percentile(steps.intervalsMs, 0.5), 0, 'f', 2)
+            .arg(Percentile(steps.intervalsMs, 0.99), 0, 'f', 2)
+            .arg(Percentile(steps.intervalsMs, 1.0), 0, 'f', 2));
     Line("program CPU", QString("%1 % of a core").arg(100.0 * cpu, 0, 'f', 1));
     return true;
 }
@@ -156,7 +146,9 @@ int main(int argc, char** argv)
     for (int core = 0; core < QThread::idealThreadCount(); ++core) {
         busy.emplace_back().start("sh", { "-c", "while :; do :; done" });
     }
-    ok = ok && Measure(program, QString("with one busy loop per core added (%1)").arg(busy.size()).toLocal8Bit().constData());
+    ok = ok
+        && Measure(
+            program, QString("with one busy loop per core added (%1)").arg(busy.size()).toLocal8Bit().constData());
     for (QProcess& loop : busy) {
         loop.kill();
         loop.waitForFinished();
@@ -164,9 +156,10 @@ int main(int argc, char** argv)
 
     const qint64 pid = program.Process().processId();
     std::cout << "\n";
-    Line("program peak RSS", QString("%1 MiB (resident at the end %2 MiB)")
-                                 .arg(static_cast<double>(ProcessStatusKiB(pid, "VmHWM:")) / 1024.0, 0, 'f', 1)
-                                 .arg(static_cast<double>(ProcessStatusKiB(pid, "VmRSS:")) / 1024.0, 0, 'f', 1));
+    Line("program peak RSS",
+        QString("%1 MiB (resident at the end %2 MiB)")
+            .arg(static_cast<double>(Velmora::Testing::StatusKiB(pid, "VmHWM")) / 1024.0, 0, 'f', 1)
+            .arg(static_cast<double>(Velmora::Testing::StatusKiB(pid, "VmRSS")) / 1024.0, 0, 'f', 1));
     program.ClickClose();
     program.WaitForExit(5000);
     Line("program exit code", QString::number(program.Process().exitCode()));

@@ -5,6 +5,7 @@
 // frame to the server; elsewhere it runs on Qt's offscreen platform.
 
 #include "motion/animation.h"
+#include "tests/support/process_status.h"
 #include "window/qt/canvas.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/qtanimationhost.h"
@@ -21,7 +22,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,22 +30,6 @@ namespace {
 
 constexpr int FrameWidth = 1920;
 constexpr int FrameHeight = 1080;
-
-// Resident and peak resident memory of this process, in KiB.
-long StatusKiB(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    long value = 0;
-    while (status >> name) {
-        if (name == field + ":") {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
-}
 
 // Fill one frame-sized buffer and copy it once.
 class Floor {
@@ -195,16 +179,16 @@ void BM_TickMemory(benchmark::State& state)
         window.cycle.Tick();
         QCoreApplication::processEvents();
     }
-    const long warm = StatusKiB("VmRSS");
+    const long warm = Velmora::Testing::StatusKiB(0, "VmRSS");
     for (auto _ : state) {
         window.cycle.Tick();
         window.timer->stop();
         QCoreApplication::processEvents();
     }
     state.counters["rss_warm_MiB"] = static_cast<double>(warm) / 1024.0;
-    state.counters["rss_end_MiB"] = static_cast<double>(StatusKiB("VmRSS")) / 1024.0;
-    state.counters["rss_growth_KiB"] = static_cast<double>(StatusKiB("VmRSS") - warm);
-    state.counters["peak_rss_MiB"] = static_cast<double>(StatusKiB("VmHWM")) / 1024.0;
+    state.counters["rss_end_MiB"] = static_cast<double>(Velmora::Testing::StatusKiB(0, "VmRSS")) / 1024.0;
+    state.counters["rss_growth_KiB"] = static_cast<double>(Velmora::Testing::StatusKiB(0, "VmRSS") - warm);
+    state.counters["peak_rss_MiB"] = static_cast<double>(Velmora::Testing::StatusKiB(0, "VmHWM")) / 1024.0;
 }
 BENCHMARK(BM_TickMemory)->Iterations(100'000)->Unit(benchmark::kMillisecond);
 

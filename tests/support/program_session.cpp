@@ -29,22 +29,6 @@ QString RunTool(const QString& program, const QStringList& arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-bool StartWindowManager(QProcess& process, const QString& program)
-{
-    process.start(program, {});
-    if (!process.waitForStarted()) {
-        return false;
-    }
-    const QDeadlineTimer deadline(10'000);
-    while (!RunTool("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }).contains("window id")) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QTest::qWait(100);
-    }
-    return true;
-}
-
 std::optional<int> FrameTick(const QImage& shown, double step, int first, int last)
 {
     std::vector<double> phases{ 0.0 };

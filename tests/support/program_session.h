@@ -16,10 +16,6 @@ namespace Velmora::Testing {
 // not finish within ten seconds.
 QString RunTool(const QString& program, const QStringList& arguments);
 
-// Starts a window manager on the current display and waits until it has
-// taken over. Returns false when it does not.
-bool StartWindowManager(QProcess& process, const QString& program);
-
 // The tick, from `first` to `last`, whose frame the image shows, for a run
 // at this step that started from phase 0.
 std::optional<int> FrameTick(const QImage& shown, double step, int first, int last);

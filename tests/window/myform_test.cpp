@@ -343,7 +343,8 @@ private slots:
         const QImage& image = c.pictureBox1->Image();
         QCOMPARE(bottom + 1 + image.height(), after.height());
         QCOMPARE(image.width(), after.width());
-        QVERIFY(after.copy(0, bottom + 1, image.width(), image.height()) == image.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(
+            after.copy(0, bottom + 1, image.width(), image.height()) == image.convertToFormat(QImage::Format_RGB32));
     }
 
     void firstFramePutsTheColoursWhereTheShapesAre()

@@ -1,43 +1,13 @@
-// The real window ticking back to back on a small screen: memory and file descriptors must not grow. VELMORA_SOAK_TICKS sets
-// how many ticks (100 000 unless told).
+// The real window ticking back to back on a small screen: memory and file descriptors must not grow. VELMORA_SOAK_TICKS
+// sets how many ticks (100 000 unless told).
 
+#include "tests/support/process_status.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QPushButton>
 #include <QTest>
-
-namespace {
-
-long ResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
-}
-
-qsizetype OpenFileDescriptors()
-{
-    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool MemoryIsMeasurable = false; // the sanitizer holds freed memory back
-#else
-constexpr bool MemoryIsMeasurable = true;
-#endif
-
-} // namespace
 
 class SoakTest : public QObject {
     Q_OBJECT
@@ -67,21 +37,21 @@ private slots:
             QCoreApplication::processEvents();
             ++count;
             if (count == warmUp) {
-                warmResident = ResidentKiB();
-                warmDescriptors = OpenFileDescriptors();
+                warmResident = Velmora::Testing::StatusKiB(0, "VmRSS");
+                warmDescriptors = Velmora::Testing::OpenDescriptors(0);
             }
         }
         timer->stop();
         QCoreApplication::processEvents();
 
-        const long endResident = ResidentKiB();
-        const qsizetype endDescriptors = OpenFileDescriptors();
+        const long endResident = Velmora::Testing::StatusKiB(0, "VmRSS");
+        const qsizetype endDescriptors = Velmora::Testing::OpenDescriptors(0);
         qInfo("%ld ticks on a %dx%d canvas: resident %ld KiB after warm-up, %ld KiB at the end; %lld descriptors, then "
               "%lld",
             count, form.Animation().pw, form.Animation().ph, warmResident, endResident,
             static_cast<long long>(warmDescriptors), static_cast<long long>(endDescriptors));
         QCOMPARE(endDescriptors, warmDescriptors);
-        if (MemoryIsMeasurable) {
+        if (Velmora::Testing::MemoryIsMeasurable) {
             QVERIFY2(endResident - warmResident < 1024, "resident memory grew by 1 MiB or more");
         }
     }

@@ -5,10 +5,10 @@
 //   VELMORA_STORM_EVENTS   at most this many actions per run (120 unless told)
 //   VELMORA_STORM_SEED     the random sequence to replay (printed when not told)
 
+#include "tests/support/process_status.h"
 #include "tests/support/program_session.h"
+#include "tests/support/window_manager.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -19,12 +19,6 @@ using Velmora::Testing::ProgramSession;
 using Velmora::Testing::RunTool;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool MemoryIsMeasurable = false; // the sanitizer holds freed memory back
-#else
-constexpr bool MemoryIsMeasurable = true;
-#endif
 
 int EnvironmentNumber(const char* name, int fallback)
 {
@@ -41,15 +35,8 @@ Resources Measure(const ProgramSession& program)
 {
     Resources r;
     const qint64 pid = program.Process().processId();
-    QFile status(QString("/proc/%1/status").arg(pid));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:")) {
-                r.residentKiB = line.mid(6).trimmed().split(' ').value(0).toLong();
-            }
-        }
-    }
-    r.descriptors = QDir(QString("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    r.residentKiB = Velmora::Testing::StatusKiB(pid, "VmRSS");
+    r.descriptors = Velmora::Testing::OpenDescriptors(pid);
 
     // xrestop names each client by its windows; the program's own block
     // mentions its name.
@@ -77,19 +64,12 @@ class X11EnduranceTest : public QObject {
     Q_OBJECT
 
 private:
-    QProcess windowManager;
+    Velmora::Testing::WindowManager windowManager;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(Velmora::Testing::StartWindowManager(windowManager, "openbox"), "the window manager did not start");
-    }
+    void initTestCase() { QVERIFY2(windowManager.Start("openbox"), "the window manager did not start"); }
 
-    void cleanupTestCase()
-    {
-        windowManager.terminate();
-        windowManager.waitForFinished(3000);
-    }
+    void cleanupTestCase() { windowManager.Stop(); }
 
     void fullHdRunKeepsMemoryDescriptorsAndServerResourcesFlat()
     {
@@ -109,7 +89,7 @@ private slots:
         for (const auto& [kind, count] : warm.server) {
             qInfo("X server, %s: %ld, then %ld", qPrintable(kind), count, end.server.at(kind));
         }
-        if (MemoryIsMeasurable) {
+        if (Velmora::Testing::MemoryIsMeasurable) {
             QVERIFY2(end.residentKiB - warm.residentKiB < 1024, "resident memory grew by 1 MiB or more");
         }
         QCOMPARE(end.descriptors, warm.descriptors);
@@ -118,7 +98,8 @@ private slots:
         }
         program.ClickClose();
         QVERIFY(program.WaitForExit(5000));
-        QCOMPARE(program.Process().exitCode(), 0);
+        const QString exit = Velmora::Testing::ExitProblem(program.Process());
+        QVERIFY2(exit.isEmpty(), qPrintable(exit));
     }
 
     void stormOfActionsEndsWithExitCodeZero()
@@ -180,12 +161,11 @@ private slots:
                     break;
                 }
                 QVERIFY2(program.Process().state() == QProcess::Running,
-                    qPrintable(QString("the program ended at action %1 (%2) of session %3: %4 %5")
+                    qPrintable(QString("the program ended at action %1 (%2) of session %3: %4")
                                    .arg(event)
                                    .arg(action)
                                    .arg(session)
-                                   .arg(program.Process().exitStatus() == QProcess::CrashExit ? "crashed" : "exit code")
-                                   .arg(program.Process().exitCode())));
+                                   .arg(Velmora::Testing::ExitProblem(program.Process()))));
             }
             // Bring the window back to a size that shows the Close button.
             RunTool("wmctrl", { "-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz" });
@@ -198,8 +178,8 @@ private slots:
                 program.CloseFromWindowManager();
             }
             QVERIFY2(program.WaitForExit(5000), "the program did not close");
-            QCOMPARE(program.Process().exitStatus(), QProcess::NormalExit);
-            QCOMPARE(program.Process().exitCode(), 0);
+            const QString exit = Velmora::Testing::ExitProblem(program.Process());
+            QVERIFY2(exit.isEmpty(), qPrintable(exit));
         }
         qInfo("%d sessions, %d actions, every one closed with exit code 0", sessions, total);
     }

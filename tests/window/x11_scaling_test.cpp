@@ -3,6 +3,7 @@
 // start), and checks where the canvas lands in the X server's pixels.
 
 #include "tests/support/program_session.h"
+#include "tests/support/window_manager.h"
 
 #include <QTest>
 
@@ -14,24 +15,18 @@ class X11ScalingTest : public QObject {
     Q_OBJECT
 
 private:
-    QProcess windowManager;
+    Velmora::Testing::WindowManager windowManager;
 
 private slots:
     void initTestCase()
     {
         const QString wm = qEnvironmentVariable("VELMORA_TEST_WM");
         if (!wm.isEmpty()) {
-            QVERIFY2(Velmora::Testing::StartWindowManager(windowManager, wm), "the window manager did not start");
+            QVERIFY2(windowManager.Start(wm), "the window manager did not start");
         }
     }
 
-    void cleanupTestCase()
-    {
-        if (windowManager.state() == QProcess::Running) {
-            windowManager.terminate();
-            windowManager.waitForFinished(3000);
-        }
-    }
+    void cleanupTestCase() { windowManager.Stop(); }
 
     void canvasMeetsTheButtonsAndTheClientEdges_data()
     {

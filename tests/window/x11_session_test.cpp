@@ -3,6 +3,7 @@
 // VELMORA_PROGRAM runs another copy of the program, such as an installed one.
 
 #include "tests/support/program_session.h"
+#include "tests/support/window_manager.h"
 
 #include <QColor>
 #include <QDeadlineTimer>
@@ -18,10 +19,10 @@ class X11SessionTest : public QObject {
     Q_OBJECT
 
 private:
-    QProcess windowManager;
+    Velmora::Testing::WindowManager windowManager;
     std::optional<ProgramSession> program;
 
-    [[nodiscard]] bool HasWindowManager() const { return windowManager.state() == QProcess::Running; }
+    [[nodiscard]] bool HasWindowManager() const { return windowManager.IsRunning(); }
 
     // The note's red text in the client area, as a bounding box.
     [[nodiscard]] QRect NoteOnScreen(const QRect& client) const
@@ -72,17 +73,11 @@ private slots:
     {
         const QString wm = qEnvironmentVariable("VELMORA_TEST_WM");
         if (!wm.isEmpty()) {
-            QVERIFY2(Velmora::Testing::StartWindowManager(windowManager, wm), "the window manager did not start");
+            QVERIFY2(windowManager.Start(wm), "the window manager did not start");
         }
     }
 
-    void cleanupTestCase()
-    {
-        if (HasWindowManager()) {
-            windowManager.terminate();
-            windowManager.waitForFinished(3000);
-        }
-    }
+    void cleanupTestCase() { windowManager.Stop(); }
 
     void init()
     {
@@ -185,8 +180,8 @@ private slots:
         QTest::qWait(300);
         program->ClickClose();
         QVERIFY(program->WaitForExit(5000));
-        QCOMPARE(program->Process().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program->Process().exitCode(), 0);
+        const QString exit = Velmora::Testing::ExitProblem(program->Process());
+        QVERIFY2(exit.isEmpty(), qPrintable(exit));
     }
 
     void titleBarCloseEndsTheProgramWithExitCodeZero()
@@ -198,8 +193,8 @@ private slots:
         QTest::qWait(300);
         program->CloseFromWindowManager();
         QVERIFY(program->WaitForExit(5000));
-        QCOMPARE(program->Process().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program->Process().exitCode(), 0);
+        const QString exit = Velmora::Testing::ExitProblem(program->Process());
+        QVERIFY2(exit.isEmpty(), qPrintable(exit));
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "motion/frame.h"
 #include "tests/support/program_session.h"
+#include "tests/support/window_manager.h"
 #include "tests/windows/wine.h"
 #include "window/qt/framepainter.h"
 
@@ -63,7 +64,7 @@ class WineSessionTest : public QObject {
     Q_OBJECT
 
 private:
-    QProcess windowManager;
+    Velmora::Testing::WindowManager windowManager;
     std::optional<ProgramSession> program;
 
     // The DPI set in the Wine prefix the program runs in.
@@ -98,16 +99,12 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(Velmora::Testing::StartWindowManager(windowManager, "openbox"), "the window manager did not start");
-    }
+    void initTestCase() { QVERIFY2(windowManager.Start("openbox"), "the window manager did not start"); }
 
     void cleanupTestCase()
     {
         Velmora::Testing::EndWineServer();
-        windowManager.terminate();
-        windowManager.waitForFinished(3000);
+        windowManager.Stop();
     }
 
     void init()
@@ -299,8 +296,8 @@ private slots:
 
         Keys({ "Tab", "Tab", "Return" }); // Enter on the focused Close button
         QVERIFY(program->WaitForExit(10'000));
-        QCOMPARE(program->Process().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program->Process().exitCode(), 0);
+        const QString exit = Velmora::Testing::ExitProblem(program->Process());
+        QVERIFY2(exit.isEmpty(), qPrintable(exit));
     }
 };
 

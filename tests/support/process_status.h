@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace Velmora::Testing {
+
+// A field of a process's /proc status in KiB ("VmRSS", "VmHWM"); -1 when it
+// cannot be read. A pid of 0 stands for this process.
+long StatusKiB(qint64 pid, const char* field);
+
+// How many file descriptors the process has open; -1 when that cannot be
+// read. A pid of 0 stands for this process.
+qsizetype OpenDescriptors(qint64 pid);
+
+// Under AddressSanitizer freed memory is held back, so resident memory does
+// not show what the program itself keeps.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool MemoryIsMeasurable = false;
+#else
+inline constexpr bool MemoryIsMeasurable = true;
+#endif
+
+} // namespace Velmora::Testing
