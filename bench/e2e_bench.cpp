@@ -9,6 +9,7 @@
 #include "tests/support/presented_frames.h"
 #include "tests/support/process_status.h"
 #include "tests/support/program_session.h"
+#include "tests/support/window_manager.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -122,8 +123,8 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
 
-    QProcess windowManager;
-    if (!Velmora::Testing::StartWindowManager(windowManager, "openbox")) {
+    Velmora::Testing::WindowManager windowManager;
+    if (!windowManager.Start("openbox")) {
         std::cerr << "openbox did not start\n";
         return 1;
     }
@@ -163,7 +164,6 @@ int main(int argc, char** argv)
     program.ClickClose();
     program.WaitForExit(5000);
     Line("program exit code", QString::number(program.Process().exitCode()));
-    windowManager.terminate();
-    windowManager.waitForFinished(3000);
+    windowManager.Stop();
     return ok ? 0 : 1;
 }

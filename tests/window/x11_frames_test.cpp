@@ -4,6 +4,7 @@
 
 #include "tests/support/presented_frames.h"
 #include "tests/support/program_session.h"
+#include "tests/support/window_manager.h"
 
 #include <QTest>
 
@@ -15,19 +16,12 @@ class X11FramesTest : public QObject {
     Q_OBJECT
 
 private:
-    QProcess windowManager;
+    Velmora::Testing::WindowManager windowManager;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(Velmora::Testing::StartWindowManager(windowManager, "openbox"), "the window manager did not start");
-    }
+    void initTestCase() { QVERIFY2(windowManager.Start("openbox"), "the window manager did not start"); }
 
-    void cleanupTestCase()
-    {
-        windowManager.terminate();
-        windowManager.waitForFinished(3000);
-    }
+    void cleanupTestCase() { windowManager.Stop(); }
 
     void everyPresentedFrameIsOneTickAfterThePrevious()
     {
