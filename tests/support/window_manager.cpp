@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QTest>
+#include <QtGlobal>
 
 namespace Velmora::Testing {
 
@@ -23,6 +24,12 @@ bool WindowManager::Start(const QString& program)
         QTest::qWait(100);
     }
     return true;
+}
+
+bool WindowManager::StartRequested()
+{
+    const QString program = qEnvironmentVariable("VELMORA_TEST_WM");
+    return program.isEmpty() || Start(program);
 }
 
 void WindowManager::Stop()

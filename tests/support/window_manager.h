@@ -19,6 +19,9 @@ public:
     // Starts it and waits until it has taken over the display. False when it
     // does not within ten seconds.
     bool Start(const QString& program);
+    // Starts the one VELMORA_TEST_WM names, so that one test binary serves
+    // the runs with and without a window manager. True when none is named.
+    bool StartRequested();
     void Stop();
     [[nodiscard]] bool IsRunning() const { return process_.state() == QProcess::Running; }
 

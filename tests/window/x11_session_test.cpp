@@ -69,13 +69,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        const QString wm = qEnvironmentVariable("VELMORA_TEST_WM");
-        if (!wm.isEmpty()) {
-            QVERIFY2(windowManager.Start(wm), "the window manager did not start");
-        }
-    }
+    void initTestCase() { QVERIFY2(windowManager.StartRequested(), "the window manager did not start"); }
 
     void cleanupTestCase() { windowManager.Stop(); }
 
