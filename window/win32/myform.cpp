@@ -4,6 +4,7 @@
 #include "window/win32/dpi.h"
 #include "window/win32/steptext.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -12,8 +13,8 @@ namespace Velmora {
 
 namespace {
 
-constexpr wchar_t FormClass[] = L"VelmoraMyForm";
-constexpr wchar_t CanvasClass[] = L"VelmoraCanvas";
+constexpr const wchar_t* FormClass = L"VelmoraMyForm";
+constexpr const wchar_t* CanvasClass = L"VelmoraCanvas";
 
 enum ControlId : int { Label1 = 100, TextBox1, ButtonGO, ButtonClose, PictureBox1, StepProblem };
 
@@ -29,14 +30,14 @@ FontMeasure MeasureFont(HFONT font)
 {
     HDC dc = GetDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, font);
-    static constexpr wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static constexpr std::wstring_view letters = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     SIZE extent{};
-    GetTextExtentPoint32W(dc, letters, 52, &extent);
+    GetTextExtentPoint32W(dc, letters.data(), static_cast<int>(letters.size()), &extent);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);
-    return { static_cast<double>(extent.cx) / 52.0, static_cast<double>(metrics.tmHeight) };
+    return { static_cast<double>(extent.cx) / static_cast<double>(letters.size()), static_cast<double>(metrics.tmHeight) };
 }
 
 GdiObject CreateDesignFont(const FontDesign& design, UINT dpi)
@@ -126,20 +127,21 @@ void MyForm::InitializeComponent()
     // Tab follows the creation order, so the controls that take the focus
     // come first, in tab order. The step box is created before its caption,
     // so it lies in front where they overlap.
-    const struct {
+    struct Control {
         const ControlDesign& design;
         HWND& handle;
         const wchar_t* windowClass;
         DWORD style;
         int id;
         MyForm* owner;
-    } controls[] = {
+    };
+    const std::array<Control, 5> controls{ {
         { TextBox1Design, textBox1, L"EDIT", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, TextBox1, nullptr },
         { ButtonGODesign, buttonGO, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, ButtonGO, nullptr },
         { ButtonCloseDesign, buttonClose, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, ButtonClose, nullptr },
         { PictureBox1Design, pictureBox1, CanvasClass, 0, PictureBox1, this },
         { Label1Design, label1, L"STATIC", SS_LEFT | SS_NOPREFIX, Label1, nullptr },
-    };
+    } };
     const auto create = [this](const auto& control) {
         control.handle
             = Child(form, control.windowClass, control.design.text, control.style, control.id, control.owner);
@@ -228,7 +230,7 @@ void MyForm::ShowDialog()
         if (timer1.FollowsCompositor()) {
             // Everything pending first, the last tick's paint included; then
             // the tick comes with the compositor's next frame.
-            if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
                 if (message.message == WM_QUIT) {
                     return;
                 }
@@ -251,7 +253,7 @@ void MyForm::Dispatch(MSG& message)
         SendMessageW(textBox1, EM_SETSEL, 0, -1);
         return; // no Ctrl+A character reaches the box
     }
-    if (!IsDialogMessageW(form, &message)) {
+    if (IsDialogMessageW(form, &message) == FALSE) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -346,7 +348,7 @@ LRESULT MyForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         RestoreFocus();
         return 0;
     case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED && GetActiveWindow() == window && !IsChild(window, GetFocus())) {
+        if (wParam != SIZE_MINIMIZED && GetActiveWindow() == window && IsChild(window, GetFocus()) == FALSE) {
             RestoreFocus(); // restored from the taskbar while active
         }
         break;
@@ -367,7 +369,7 @@ LRESULT MyForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void MyForm::RememberFocus()
 {
     HWND focused = GetFocus();
-    if (focused != nullptr && IsChild(form, focused)) {
+    if (focused != nullptr && IsChild(form, focused) != FALSE) {
         focusedControl = focused;
     }
 }

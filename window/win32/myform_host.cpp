@@ -5,6 +5,7 @@
 #include "window/win32/myform.h"
 #include "window/win32/steptext.h"
 
+#include <array>
 #include <string>
 
 namespace Velmora {
@@ -128,7 +129,7 @@ bool MyForm::PaintOffscreenFrame(const Frame& shapes, int width, int height)
     // No outline: with the null pen GDI fills the ellipse one pixel short on
     // the right and bottom, so it is given a rectangle one pixel larger.
     HGDIOBJ previousPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    const GdiObject brushes[] = { GdiObject(CreateSolidBrush(ToColorRef(ToRgb(Colour::White)))),
+    const std::array<GdiObject, 3> brushes{ GdiObject(CreateSolidBrush(ToColorRef(ToRgb(Colour::White)))),
         GdiObject(CreateSolidBrush(ToColorRef(ToRgb(Colour::Blue)))),
         GdiObject(CreateSolidBrush(ToColorRef(ToRgb(Colour::Orange)))) };
     HGDIOBJ previousBrush = SelectObject(dc, brushes[0].get());
@@ -139,7 +140,7 @@ bool MyForm::PaintOffscreenFrame(const Frame& shapes, int width, int height)
         }
         const long long right = static_cast<long long>(shape.x) + shape.width;
         const long long bottom = static_cast<long long>(shape.y) + shape.height;
-        const auto& brush = brushes[static_cast<int>(shape.colour)];
+        const auto& brush = brushes[static_cast<std::size_t>(shape.colour)];
         if (shape.kind == ShapeKind::Rectangle) {
             RECT rect{ shape.x, shape.y, static_cast<LONG>(right), static_cast<LONG>(bottom) };
             IntersectRect(&rect, &rect, &image);
