@@ -1,5 +1,7 @@
 #include "window/qt/steptext.h"
 
+#include "tests/window/steptext_cases.h"
+
 #include "window/design/steptext.h"
 
 #include <QLocale>
@@ -21,23 +23,8 @@ private slots:
         QTest::addColumn<bool>("taken");
         QTest::addColumn<double>("value");
 
-        QTest::newRow("default") << "0.01" << true << 0.01;
-        QTest::newRow("blanks around") << "  0.5 \t" << true << 0.5;
-        QTest::newRow("negative") << "-0.25" << true << -0.25;
-        QTest::newRow("exponent") << "1e-3" << true << 0.001;
-        QTest::newRow("integer") << "2" << true << 2.0;
-        QTest::newRow("empty") << "" << false << 0.0;
-        QTest::newRow("word") << "fast" << false << 0.0;
-        QTest::newRow("nan") << "NaN" << false << 0.0;
-        QTest::newRow("infinity") << "-inf" << false << 0.0;
-        QTest::newRow("overflow") << "1e400" << false << 0.0;
-        if (commaDecimal) {
-            QTest::newRow("user decimal comma") << "0,5" << true << 0.5;
-            QTest::newRow("comma is no group separator") << "1,500" << true << 1.5;
-            QTest::newRow("full stops group the digits") << "0.0.1" << true << 1.0;
-        } else {
-            QTest::newRow("two points") << "0.0.1" << false << 0.0;
-            QTest::newRow("user group separator") << "1,500.5" << true << 1500.5;
+        for (const Velmora::Testing::StepTextCase& row : Velmora::Testing::StepTextCases(commaDecimal)) {
+            QTest::newRow(row.name) << QString::fromUtf8(row.text) << row.taken << row.value;
         }
     }
 
