@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sstream>
+
 namespace Velmora::Testing {
 
 std::optional<QString> LoaderCannotRunHere(const QString& loader)
@@ -32,6 +34,19 @@ void EndWineServer()
     QProcess server;
     server.start("wineserver", { "-k" });
     server.waitForFinished(30'000);
+}
+
+std::vector<std::string> OutputLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 } // namespace Velmora::Testing

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace Velmora::Testing {
 
@@ -13,5 +15,9 @@ std::optional<QString> LoaderCannotRunHere(const QString& loader);
 // Ends the Wine server of the current prefix, so that no Wine process
 // outlives the test.
 void EndWineServer();
+
+// A Windows program's output, line by line, without the carriage returns of
+// its line ends.
+std::vector<std::string> OutputLines(const std::string& text);
 
 } // namespace Velmora::Testing

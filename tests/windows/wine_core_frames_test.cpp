@@ -16,23 +16,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     const QCoreApplication app(argc, argv);
@@ -60,8 +43,8 @@ int main(int argc, char** argv)
 
     std::ostringstream here;
     Velmora::Testing::WriteFrameListing(here);
-    const std::vector<std::string> expected = Lines(here.str());
-    const std::vector<std::string> actual = Lines(listed);
+    const std::vector<std::string> expected = Velmora::Testing::OutputLines(here.str());
+    const std::vector<std::string> actual = Velmora::Testing::OutputLines(listed);
 
     // Every differing line is named: a few are enough to see the pattern,
     // the count tells how far it goes.

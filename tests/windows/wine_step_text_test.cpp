@@ -13,26 +13,8 @@
 #include <QProcessEnvironment>
 
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -56,7 +38,8 @@ int main(int argc, char** argv)
     windows.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     windows.start(args[1], { args[2], commaDecimal ? "comma" : "point" });
     const bool finished = windows.waitForFinished(120'000);
-    const std::vector<std::string> actual = Lines(windows.readAllStandardOutput().toStdString());
+    const std::vector<std::string> actual
+        = Velmora::Testing::OutputLines(windows.readAllStandardOutput().toStdString());
     Velmora::Testing::EndWineServer();
     if (!finished || windows.exitStatus() != QProcess::NormalExit || windows.exitCode() != 0) {
         std::cout << "FAILED  the Windows build's step texts did not complete: " << windows.errorString().toStdString()
@@ -64,10 +47,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<std::string> expected { commaDecimal ? "decimal [,] group [.]" : "decimal [.] group [,]" };
+    std::vector<std::string> expected{ commaDecimal ? "decimal [,] group [.]" : "decimal [.] group [,]" };
     for (const Velmora::Testing::StepTextCase& row : Velmora::Testing::StepTextCases(commaDecimal)) {
         expected.push_back(std::string(row.name) + ": "
-                           + Velmora::Testing::StepTextResult(row.taken ? std::optional(row.value) : std::nullopt));
+            + Velmora::Testing::StepTextResult(row.taken ? std::optional(row.value) : std::nullopt));
     }
 
     int failures = 0;
