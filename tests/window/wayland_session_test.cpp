@@ -9,7 +9,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -19,7 +23,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -50,6 +57,78 @@ std::optional<QPoint> Find(const QImage& screen, const QImage& part, const QPoin
         }
     }
     return std::nullopt;
+}
+
+// Runs the event loop for this long. (QTest::qWait sleeps 10 ms between
+// batches of events, which would hold back each frame callback's update
+// request by up to that long.)
+void RunEventLoop(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer end;
+    end.setSingleShot(true);
+    end.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+    end.start(milliseconds);
+    loop.exec();
+}
+
+qint64 MonotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// What the compositor did with its output in an interval, from its timeline.
+struct CompositorFrames {
+    int shown = 0; // repaints
+    // Times a frame ended with nothing new to show, so the compositor left
+    // its repaint loop until the next commit.
+    int waits = 0;
+    // Frames a second while each frame has something new to show: from the
+    // median time between repaints with no wait between them.
+    std::optional<double> keptUpRate;
+};
+
+// Reads Weston's timeline (its "timeline" debug stream, one JSON object a
+// line, times on CLOCK_MONOTONIC) between two times.
+CompositorFrames ReadCompositorFrames(const QString& path, qint64 fromNs, qint64 toNs)
+{
+    CompositorFrames frames;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return frames;
+    }
+    std::vector<qint64> intervals;
+    qint64 lastRepaint = -1; // none since the last wait
+    while (!file.atEnd()) {
+        const QJsonObject point = QJsonDocument::fromJson(file.readLine()).object();
+        const QJsonArray time = point.value("T").toArray();
+        if (time.size() != 2) {
+            continue; // an object's description, not a point in time
+        }
+        const qint64 ns = time[0].toInteger() * 1'000'000'000 + time[1].toInteger();
+        if (ns < fromNs || ns > toNs) {
+            continue;
+        }
+        const QString name = point.value("N").toString();
+        if (name == "core_repaint_begin") {
+            ++frames.shown;
+            if (lastRepaint >= 0) {
+                intervals.push_back(ns - lastRepaint);
+            }
+            lastRepaint = ns;
+        } else if (name == "core_repaint_exit_loop") {
+            ++frames.waits;
+            lastRepaint = -1;
+        }
+    }
+    if (!intervals.empty()) {
+        const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2);
+        std::nth_element(intervals.begin(), middle, intervals.end());
+        frames.keptUpRate = 1e9 / static_cast<double>(*middle);
+    }
+    return frames;
 }
 
 } // namespace
@@ -83,21 +162,13 @@ private slots:
         QVERIFY(form.width() > before.width() && form.height() > before.height());
         QCOMPARE(canvas->geometry(), QRect(0, close->height() + 1, form.width(), form.height() - close->height() - 1));
 
-        QTest::qWait(500);
+        RunEventLoop(500);
         const qsizetype first = ticks.count();
-        QElapsedTimer clock;
-        clock.start();
-        QTest::qWait(3000);
-        const double rate = static_cast<double>(ticks.count() - first) / (static_cast<double>(clock.elapsed()) / 1e3);
-        const double refresh = form.screen()->refreshRate();
-        qInfo("%.1f ticks/s on an output refreshing at %.1f Hz", rate, refresh);
-        // Never more ticks than the output shows frames. (How many it shows
-        // is the compositor's affair: Weston's headless output shows a client
-        // that redraws on every frame callback about 39 times a second, as it
-        // finishes each frame 16 ms after its repaint and then waits for its
-        // repaint window.)
-        QVERIFY2(rate <= refresh * 1.05, "more ticks than the output shows frames");
-        QVERIFY2(ticks.count() > first, "the rings did not turn");
+        const qint64 from = MonotonicNs();
+        RunEventLoop(3000);
+        const qint64 to = MonotonicNs();
+        const qsizetype ticked = ticks.count() - first;
+        QVERIFY2(ticked > 0, "the rings did not turn");
 
         // An edit stops the rings on the last tick's frame. (The headless
         // output has no keyboard, and Qt's Wayland input method does not
@@ -107,6 +178,33 @@ private slots:
         const qsizetype stoppedAt = ticks.count();
         QTest::qWait(300);
         QCOMPARE(ticks.count(), stoppedAt);
+
+        // The ticks follow the compositor's frames. Weston's headless output
+        // runs slower than the 60 Hz it reports (see on_weston.sh): a frame
+        // lasts its 16 ms, about 1 ms before the next repaint and the repaint
+        // itself. So the rate the ticks must reach is the one the compositor
+        // shows frames at while the program gives it a new one for each, and
+        // a frame that ends with nothing new (a wait) is a frame the program
+        // missed. (Measured on a shared 8-core machine, with and without one
+        // busy loop per core: 0 to 2 waits in about 160 frames, and ticks at
+        // 98 to 100 % of that rate. A tick stalled 20 ms once in three
+        // frames makes a third of the frames waits and the ticks 87 %.)
+        const double rate = static_cast<double>(ticked) * 1e9 / static_cast<double>(to - from);
+        const double refresh = form.screen()->refreshRate();
+        const CompositorFrames frames = ReadCompositorFrames(qEnvironmentVariable("VELMORA_WESTON_TIMELINE"), from, to);
+        qInfo("%.1f ticks/s; the compositor showed %d frames (%.1f/s), waited %d times for a new one, and shows "
+              "%.1f frames/s while it gets one for each; the output reports %.1f Hz",
+            rate, frames.shown, frames.shown * 1e9 / static_cast<double>(to - from), frames.waits,
+            frames.keptUpRate.value_or(0.0), refresh);
+        QVERIFY2(frames.keptUpRate.has_value(), "the compositor's timeline shows no two frames in a row");
+        // Each tick is shown in a frame of its own: never more ticks than
+        // frames (one more where the interval ends between a tick and the
+        // repaint that shows it), nor than the output's refresh allows.
+        QVERIFY2(ticked <= frames.shown + 1, "ticks share frames");
+        QVERIFY2(rate <= refresh * 1.05, "more ticks than the output shows frames");
+        QVERIFY2(rate >= *frames.keptUpRate * 0.9, "the ticks fall behind the compositor's frames");
+        QVERIFY2(frames.waits * 10 <= frames.shown, "the compositor waits for the program's frames");
+
         double shownPhase = 0.0;
         for (qsizetype tick = 1; tick < stoppedAt; ++tick) {
             shownPhase = Velmora::AdvancePhase(shownPhase, 0.01);
