@@ -30,6 +30,15 @@
 
 namespace {
 
+// Under AddressSanitizer a tick takes longer than the headless output's frame
+// (each tick's new off-screen image comes from fresh pages), so there the
+// ticks are only checked not to outrun the frames.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool TicksFitInAFrame = false;
+#else
+constexpr bool TicksFitInAFrame = true;
+#endif
+
 // The whole output, as the compositor composed it.
 QImage Screenshot()
 {
@@ -196,14 +205,16 @@ private slots:
               "%.1f frames/s while it gets one for each; the output reports %.1f Hz",
             rate, frames.shown, frames.shown * 1e9 / static_cast<double>(to - from), frames.waits,
             frames.keptUpRate.value_or(0.0), refresh);
-        QVERIFY2(frames.keptUpRate.has_value(), "the compositor's timeline shows no two frames in a row");
         // Each tick is shown in a frame of its own: never more ticks than
         // frames (one more where the interval ends between a tick and the
         // repaint that shows it), nor than the output's refresh allows.
         QVERIFY2(ticked <= frames.shown + 1, "ticks share frames");
         QVERIFY2(rate <= refresh * 1.05, "more ticks than the output shows frames");
-        QVERIFY2(rate >= *frames.keptUpRate * 0.9, "the ticks fall behind the compositor's frames");
-        QVERIFY2(frames.waits * 10 <= frames.shown, "the compositor waits for the program's frames");
+        if constexpr (TicksFitInAFrame) {
+            QVERIFY2(frames.keptUpRate.has_value(), "the compositor's timeline shows no two frames in a row");
+            QVERIFY2(rate >= *frames.keptUpRate * 0.9, "the ticks fall behind the compositor's frames");
+            QVERIFY2(frames.waits * 10 <= frames.shown, "the compositor waits for the program's frames");
+        }
 
         double shownPhase = 0.0;
         for (qsizetype tick = 1; tick < stoppedAt; ++tick) {
