@@ -23,10 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -94,8 +92,8 @@ struct CompositorFrames {
     // Times a frame ended with nothing new to show, so the compositor left
     // its repaint loop until the next commit.
     int waits = 0;
-    // Frames a second while each frame has something new to show: from the
-    // median time between repaints with no wait between them.
+    // Frames a second while each frame has something new to show: over the
+    // times between repaints with no wait between them.
     std::optional<double> keptUpRate;
 };
 
@@ -108,7 +106,8 @@ CompositorFrames ReadCompositorFrames(const QString& path, qint64 fromNs, qint64
     if (!file.open(QIODevice::ReadOnly)) {
         return frames;
     }
-    std::vector<qint64> intervals;
+    int intervals = 0;
+    qint64 intervalsNs = 0;
     qint64 lastRepaint = -1; // none since the last wait
     while (!file.atEnd()) {
         const QJsonObject point = QJsonDocument::fromJson(file.readLine()).object();
@@ -124,7 +123,8 @@ CompositorFrames ReadCompositorFrames(const QString& path, qint64 fromNs, qint64
         if (name == "core_repaint_begin") {
             ++frames.shown;
             if (lastRepaint >= 0) {
-                intervals.push_back(ns - lastRepaint);
+                ++intervals;
+                intervalsNs += ns - lastRepaint;
             }
             lastRepaint = ns;
         } else if (name == "core_repaint_exit_loop") {
@@ -132,10 +132,8 @@ CompositorFrames ReadCompositorFrames(const QString& path, qint64 fromNs, qint64
             lastRepaint = -1;
         }
     }
-    if (!intervals.empty()) {
-        const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2);
-        std::nth_element(intervals.begin(), middle, intervals.end());
-        frames.keptUpRate = 1e9 / static_cast<double>(*middle);
+    if (intervals > 0) {
+        frames.keptUpRate = intervals * 1e9 / static_cast<double>(intervalsNs);
     }
     return frames;
 }
@@ -195,8 +193,8 @@ private slots:
         // shows frames at while the program gives it a new one for each, and
         // a frame that ends with nothing new (a wait) is a frame the program
         // missed. (Measured on a shared 8-core machine, with and without one
-        // busy loop per core: 0 to 2 waits in about 160 frames, and ticks at
-        // 98 to 100 % of that rate. A tick stalled 20 ms once in three
+        // busy loop per core: 0 to 3 waits in about 155 frames, and ticks at
+        // 97 to 100 % of that rate. A tick stalled 20 ms once in three
         // frames makes a third of the frames waits and the ticks 87 %.)
         const double rate = static_cast<double>(ticked) * 1e9 / static_cast<double>(to - from);
         const double refresh = form.screen()->refreshRate();
