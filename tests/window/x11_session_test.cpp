@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
 
 #include <optional>
 
@@ -131,6 +132,31 @@ private slots:
         QVERIFY2(*tick > 0, "the rings did not turn");
         qInfo("canvas %dx%d at (%d, %d) shows the frame of tick %d", canvas.width(), canvas.height(), canvas.left(),
             canvas.top(), *tick);
+    }
+
+    // A window laid over the stopped rings and taken away again: the canvas
+    // shows the frame it showed before, not an older one.
+    void lastFrameComesBackAfterAWindowCoveredIt()
+    {
+        program->ClickGo();
+        QTest::qWait(700);
+        program->AppendToStep("0");
+        QTest::qWait(300);
+        const std::optional<int> before = Velmora::Testing::FrameTick(program->CaptureCanvas(), 0.01, 0, 5000);
+        QVERIFY2(before.has_value() && *before > 0, "the rings did not turn");
+
+        QWidget cover;
+        cover.setWindowFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+        cover.setGeometry(program->CanvasGeometry());
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        QTest::qWait(200);
+        cover.hide();
+        QTest::qWait(300);
+
+        const std::optional<int> after
+            = Velmora::Testing::FrameTick(program->CaptureCanvas(), 0.01, *before, *before);
+        QVERIFY2(after.has_value(), "the canvas no longer shows the last frame");
     }
 
     // Straight after the window appears the keyboard reaches the step box,

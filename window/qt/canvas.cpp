@@ -1,10 +1,13 @@
 #include "window/qt/canvas.h"
 
 #include "window/qt/devicegeometry.h"
+#include "window/qt/x11sharedimage.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QTransform>
+#include <QWindow>
 
 namespace Velmora {
 
@@ -16,10 +19,30 @@ Canvas::Canvas(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Canvas::SetImage(QImage image)
+Canvas::~Canvas() = default;
+
+QImage& Canvas::Image()
 {
+    if (shared_) {
+        shared_->WaitUntilPresented();
+    }
+    return image_;
+}
+
+bool Canvas::NewImage(QSize size)
+{
+    if (size.isEmpty()) {
+        return false;
+    }
+    std::shared_ptr<X11SharedImage> shared = X11SharedImage::Available() ? X11SharedImage::Create(size) : nullptr;
+    QImage image = shared ? shared->Image() : QImage(size, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return false;
+    }
     image_ = std::move(image);
+    shared_ = std::move(shared);
     update();
+    return true;
 }
 
 QRect Canvas::DeviceGeometry() const { return device_.value_or(DeviceRect(*this)); }
@@ -35,7 +58,73 @@ void Canvas::SetDeviceGeometry(const QRect& device)
     update();
 }
 
-void Canvas::RequestRepaint() { repaint(); }
+void Canvas::RequestRepaint()
+{
+    if (!PresentShared()) {
+        repaint();
+    }
+}
+
+bool Canvas::PresentShared()
+{
+    if (!shared_ || !shared_->Holds(image_) || !isVisible() || CoveredBySibling()) {
+        return false;
+    }
+    // Where the image does not fill the canvas, the window's background
+    // shows: that is Qt's to paint.
+    const QRect device = DeviceGeometry();
+    if (!QRect(device.topLeft(), image_.size()).contains(device)) {
+        return false;
+    }
+    QWindow* handle = window()->windowHandle();
+    if (handle == nullptr) {
+        return false;
+    }
+    if (watched_ != handle) {
+        // The window's backing store does not hold the frames presented
+        // here: when the window system asks for the window's pixels again,
+        // the canvas repaints into it before Qt hands them over.
+        if (!watched_.isNull()) {
+            watched_->removeEventFilter(this);
+        }
+        watched_ = handle;
+        watched_->installEventFilter(this);
+        watchedTakesShared_ = X11SharedImage::Takes(static_cast<std::uint32_t>(handle->winId()));
+    }
+    if (!watchedTakesShared_) {
+        return false;
+    }
+    shared_->Present(static_cast<std::uint32_t>(handle->winId()), QRect(QPoint(0, 0), device.size()),
+        device.topLeft());
+    return true;
+}
+
+bool Canvas::CoveredBySibling() const
+{
+    const QWidget* parent = parentWidget();
+    if (parent == nullptr) {
+        return false;
+    }
+    // Siblings created later are stacked above.
+    const QObjectList& siblings = parent->children();
+    const auto self = siblings.indexOf(this);
+    for (auto i = self + 1; i < siblings.size(); ++i) {
+        const auto* sibling = qobject_cast<const QWidget*>(siblings.at(i));
+        if (sibling != nullptr && !sibling->isWindow() && sibling->isVisible()
+            && sibling->geometry().intersects(geometry())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Canvas::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watched_ && event->type() == QEvent::Expose) {
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void Canvas::paintEvent(QPaintEvent* /*event*/)
 {

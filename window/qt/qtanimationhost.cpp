@@ -100,15 +100,7 @@ int QtAnimationHost::CanvasHeight() { return widgets_.canvas.DeviceGeometry().he
 
 bool QtAnimationHost::NewCanvasImage(int width, int height)
 {
-    if (width <= 0 || height <= 0) {
-        return false;
-    }
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull()) {
-        return false;
-    }
-    widgets_.canvas.SetImage(std::move(image));
-    return true;
+    return width > 0 && height > 0 && widgets_.canvas.NewImage(QSize(width, height));
 }
 
 void QtAnimationHost::ClearCanvasImage() { widgets_.canvas.Image().fill(ToQColor(Colour::White)); }
