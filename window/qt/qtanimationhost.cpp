@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cstring>
+
 namespace Velmora {
 
 namespace {
@@ -120,8 +122,14 @@ bool QtAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int he
 
 void QtAnimationHost::CopyOffscreenToCanvas()
 {
-    {
-        QPainter painter(&widgets_.canvas.Image());
+    QImage& canvas = widgets_.canvas.Image();
+    if (canvas.format() == offscreen_.format() && canvas.size() == offscreen_.size()
+        && canvas.bytesPerLine() == offscreen_.bytesPerLine()) {
+        // The same layout: one block copy, which for a frame this large the
+        // C library streams past the caches.
+        std::memcpy(canvas.bits(), offscreen_.constBits(), static_cast<std::size_t>(offscreen_.sizeInBytes()));
+    } else {
+        QPainter painter(&canvas);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(0, 0), offscreen_);
     }
