@@ -22,8 +22,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -47,11 +49,15 @@ public:
         benchmark::ClobberMemory();
     }
 
-    // The median of many runs, in seconds.
-    double Seconds()
+    // The median of many runs, in seconds; with a pace, one run a period,
+    // as a display of that rate has its ticks come.
+    double Seconds(std::chrono::nanoseconds pace = std::chrono::nanoseconds(0))
     {
         std::vector<double> runs;
+        auto next = std::chrono::steady_clock::now();
         for (int i = 0; i < 301; ++i) {
+            next += pace;
+            std::this_thread::sleep_until(next);
             const auto start = std::chrono::steady_clock::now();
             Run();
             runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -80,6 +86,13 @@ double VsFloor(std::chrono::steady_clock::time_point start, const benchmark::Sta
 {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return seconds / static_cast<double>(state.iterations()) / FloorSeconds(pixels);
+}
+
+double ThreadCpuMs()
+{
+    std::timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // The real host on real widgets, with a canvas of exactly the frame size
@@ -154,21 +167,54 @@ void BM_Tick(benchmark::State& state)
 }
 BENCHMARK(BM_Tick)->Unit(benchmark::kMillisecond);
 
-// A tick with its presentation (the canvas repainted into the window and the
-// window flushed to the screen), at the given frame size.
+// One tick a frame of a 144 Hz display.
+constexpr std::chrono::nanoseconds FramePeriod144Hz(1'000'000'000 / 144);
+
+// A tick with its presentation, at the given frame size, ticking at the pace
+// of a 144 Hz display. The time is what the tick takes on the user-interface
+// thread: composing, painting off-screen, copying to the canvas image (after
+// the screen has taken the previous frame from it) and handing the frame to
+// the window system. on_screen_ms runs on until the window system holds the
+// frame (on X11, until the server has copied it to the window). cpu_ms is the
+// processor time the tick's thread spent on it: on a busy machine the wall
+// time also holds the moments the thread waited for a processor, often while
+// the X server copied the previous request's frame. floor_ms is the floor's
+// time at the same pace and size, where the caches hold no more of the frame
+// than between two ticks.
 void BM_TickAndPresent(benchmark::State& state)
 {
     const QSize frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     Window window(frame);
-    const auto start = std::chrono::steady_clock::now();
+    auto nextFrame = std::chrono::steady_clock::now();
+    double onScreen = 0.0;
+    double cpu = 0.0;
     for (auto _ : state) {
+        nextFrame += FramePeriod144Hz;
+        std::this_thread::sleep_until(nextFrame);
+        const double cpuStart = ThreadCpuMs();
+        const auto start = std::chrono::steady_clock::now();
         window.cycle.Tick();
         window.timer->stop();
+        const auto ticked = std::chrono::steady_clock::now();
+        cpu += ThreadCpuMs() - cpuStart;
+        static_cast<void>(window.canvas->Image()); // waits for the screen to have the frame
+        const auto shown = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(ticked - start).count());
+        onScreen += std::chrono::duration<double, std::milli>(shown - start).count();
+        nextFrame = std::max(nextFrame, shown);
     }
-    state.counters["vs_floor"]
-        = VsFloor(start, state, static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()));
+    state.counters["on_screen_ms"] = onScreen / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
+    state.counters["floor_ms"]
+        = Floor(static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()))
+              .Seconds(FramePeriod144Hz)
+        * 1e3;
 }
-BENCHMARK(BM_TickAndPresent)->Args({ 1920, 1080 })->Args({ 3840, 2160 })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickAndPresent)
+    ->Args({ 1920, 1080 })
+    ->Args({ 3840, 2160 })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Memory over 100 000 ticks at full HD: resident memory after a warm-up and
 // at the end, and the peak.
