@@ -67,7 +67,24 @@ bool X11SharedImage::Takes(std::uint32_t window)
     }
     const XcbOwned<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
-    return geometry != nullptr && geometry->depth == 24;
+    const XcbOwned<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
+        &std::free);
+    if (geometry == nullptr || attributes == nullptr || geometry->depth != 24) {
+        return false;
+    }
+    // The image's pixels are 0xffRRGGBB words: the window's visual must
+    // read them so.
+    for (auto depth = xcb_screen_allowed_depths_iterator(Screen(connection)); depth.rem > 0;
+         xcb_depth_next(&depth)) {
+        for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem > 0; xcb_visualtype_next(&visual)) {
+            if (visual.data->visual_id == attributes->visual) {
+                return visual.data->red_mask == 0xFF0000u && visual.data->green_mask == 0x00FF00u
+                    && visual.data->blue_mask == 0x0000FFu;
+            }
+        }
+    }
+    return false;
 }
 
 std::shared_ptr<X11SharedImage> X11SharedImage::Create(QSize size)

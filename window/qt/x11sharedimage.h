@@ -14,7 +14,8 @@ public:
     // Whether this program talks to an X server that can share images of
     // the screen's own pixel format (32 bits a pixel, blue first).
     static bool Available();
-    // Whether the window takes such an image as it is (its depth is 24).
+    // Whether the window takes such an image as it is: 24 bits deep, with
+    // red, green and blue in that order from the high byte down.
     static bool Takes(std::uint32_t window);
     // A width x height RGB32 image in shared memory; nothing when none can
     // be made.
