@@ -112,7 +112,7 @@ bool QtAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int he
     if (width <= 0 || height <= 0) {
         return false;
     }
-    offscreen_ = QImage(width, height, QImage::Format_RGB32);
+    offscreen_ = frameMemory_.NewImage(QSize(width, height));
     if (offscreen_.isNull()) {
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "motion/animation.h"
+#include "window/qt/framememory.h"
 
 #include <QImage>
 
@@ -60,6 +61,7 @@ public:
 
 private:
     HostWidgets widgets_;
+    FrameMemory frameMemory_;
     QImage offscreen_;
 };
 

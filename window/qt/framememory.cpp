@@ -1,0 +1,56 @@
+#include "window/qt/framememory.h"
+
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+namespace Velmora {
+
+namespace {
+
+constexpr qsizetype BytesPerPixel = 4;
+
+} // namespace
+
+QImage FrameMemory::NewImage(QSize size)
+{
+    if (size.isEmpty()) {
+        return {};
+    }
+    const qsizetype bytesPerLine = static_cast<qsizetype>(size.width()) * BytesPerPixel;
+    if (bytesPerLine > std::numeric_limits<qsizetype>::max() / size.height()) {
+        return {};
+    }
+    const auto bytes = static_cast<std::size_t>(bytesPerLine * size.height());
+
+    // The block goes back to the kept one when the image is released, unless
+    // the memory has gone meanwhile.
+    struct Lent {
+        std::weak_ptr<Kept> home;
+        std::vector<uchar> block;
+    };
+    auto lent = std::make_unique<Lent>(Lent{ kept_, {} });
+    if (kept_->block.size() == bytes) {
+        lent->block = std::move(kept_->block);
+    } else {
+        kept_->block = {};
+        try {
+            lent->block.resize(bytes);
+        } catch (const std::bad_alloc&) {
+            return {};
+        } catch (const std::length_error&) {
+            return {};
+        }
+    }
+    uchar* pixels = lent->block.data();
+    return { pixels, size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
+        [](void* info) {
+            const std::unique_ptr<Lent> returned(static_cast<Lent*>(info));
+            if (const std::shared_ptr<Kept> home = returned->home.lock()) {
+                home->block = std::move(returned->block);
+            }
+        },
+        lent.release() };
+}
+
+} // namespace Velmora
