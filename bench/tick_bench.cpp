@@ -80,12 +80,11 @@ double FloorSeconds(std::size_t pixels = static_cast<std::size_t>(FrameWidth) * 
     return seconds[pixels];
 }
 
-// The mean time of one iteration since `start`, over the floor's.
-double VsFloor(std::chrono::steady_clock::time_point start, const benchmark::State& state,
-    std::size_t pixels = static_cast<std::size_t>(FrameWidth) * FrameHeight)
+// The mean time of one iteration since `start`, over the full-HD floor's.
+double VsFloor(std::chrono::steady_clock::time_point start, const benchmark::State& state)
 {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return seconds / static_cast<double>(state.iterations()) / FloorSeconds(pixels);
+    return seconds / static_cast<double>(state.iterations()) / FloorSeconds();
 }
 
 double ThreadCpuMs()
