@@ -39,7 +39,7 @@ constexpr PixelColours RgbaBytesColours()
 }
 
 // A width x height image of 32-bit pixels, rows `stride` pixels apart, the
-// first row at `pixels`.
+// first row at `pixels`. A negative stride walks a bottom-up image.
 struct PixelBuffer {
     std::uint32_t* pixels = nullptr;
     int width = 0;
@@ -48,9 +48,30 @@ struct PixelBuffer {
 };
 
 // Paints the shapes into the buffer as painting them one after another in
-// list order would, clipped to the buffer: every pixel of the buffer is
-// written with its final colour. Shapes may lie partly or wholly outside the
-// buffer and have any int coordinates and sizes.
+// list order would, clipped to the buffer. Shapes may lie partly or wholly
+// outside the buffer and have any int coordinates and sizes; a shape with a
+// width or height of 0 or less covers nothing.
+//
+// Which pixels a shape covers, with pixel (px, py) the unit square whose
+// centre is (px + 1/2, py + 1/2):
+// - a rectangle covers the pixels with x <= px < x + width and
+//   y <= py < y + height;
+// - an ellipse covers the pixels whose centre lies inside or on the ellipse
+//   inscribed in its rectangle. With dx = 2 (px - x) + 1 - width and
+//   dy = 2 (py - y) + 1 - height (twice the centre's offset from the
+//   ellipse's centre), that is
+//       dx^2 height^2 + dy^2 width^2 <= width^2 height^2,
+//   decided in exact integer arithmetic. No centre ever lies on the curve
+//   itself: dx has the parity of width - 1 and dy that of height - 1, and
+//   comparing both sides modulo 4 or 8 (after halving even sizes while both
+//   are even) shows they never meet, so "inside or on" and "inside" give
+//   the same pixels. The mask is symmetric left-right and top-bottom,
+//   symmetric across the diagonal when width equals height, and never
+//   leaves its rectangle.
+//
+// Each row is written as runs of final colours: a pixel that some shape
+// covers is written exactly once, with the colour of the last shape that
+// covers it; a pixel that no shape covers keeps its value.
 void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, const PixelColours& colours);
 
 } // namespace Velmora
