@@ -1,5 +1,7 @@
 #include "window/design/pixelpainter.h"
 
+#include "window/design/wideproduct.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,32 +10,6 @@
 namespace Velmora {
 
 namespace {
-
-// An unsigned 128-bit number. The ellipse test multiplies squares of sizes up
-// to 2^31, and some targets (32-bit mingw, wasm32) have no 128-bit integer
-// type, so products are formed from 32-bit halves: the same bits everywhere.
-struct Wide {
-    std::uint64_t high;
-    std::uint64_t low;
-};
-
-constexpr std::uint64_t LowHalf = 0xFFFFFFFFU;
-
-Wide Multiply(std::uint64_t a, std::uint64_t b)
-{
-    const std::uint64_t a0 = a & LowHalf;
-    const std::uint64_t a1 = a >> 32U;
-    const std::uint64_t b0 = b & LowHalf;
-    const std::uint64_t b1 = b >> 32U;
-    const std::uint64_t p00 = a0 * b0;
-    const std::uint64_t p01 = a0 * b1;
-    const std::uint64_t p10 = a1 * b0;
-    const std::uint64_t p11 = a1 * b1;
-    const std::uint64_t middle = (p00 >> 32U) + (p01 & LowHalf) + (p10 & LowHalf);
-    return { p11 + (p01 >> 32U) + (p10 >> 32U) + (middle >> 32U), (middle << 32U) | (p00 & LowHalf) };
-}
-
-bool NotAbove(Wide a, Wide b) { return a.high < b.high || (a.high == b.high && a.low <= b.low); }
 
 // A half-open run of columns [left, right) in one colour.
 struct Span {
@@ -69,10 +45,10 @@ Span EllipseRowSpan(const PreparedShape& shape, std::int64_t py)
 {
     const std::int64_t dy = (2 * (py - shape.y)) + 1 - shape.height;
     const std::uint64_t rest = shape.heightSquared - static_cast<std::uint64_t>(dy * dy);
-    const Wide bound = Multiply(shape.widthSquared, rest);
+    const WideUnsigned bound = MultiplyWide(shape.widthSquared, rest);
     const auto passes = [&](std::int64_t m) {
         const auto mm = static_cast<std::uint64_t>(m * m);
-        return NotAbove(Multiply(mm, shape.heightSquared), bound);
+        return MultiplyWide(mm, shape.heightSquared) <= bound;
     };
 
     const std::int64_t widest = shape.width - 1;
