@@ -3,26 +3,30 @@
 #include "window/design/wideproduct.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace Velmora {
 
 namespace {
 
-// A half-open run of columns [left, right) in one colour.
+// A half-open run of columns [left, right) in one colour, an index into the
+// buffer's colours.
 struct Span {
     std::int64_t left;
     std::int64_t right;
-    std::uint32_t colour;
+    std::size_t colour;
 };
 
 // A shape with its rows clipped to the buffer and the squares that its
 // ellipse test uses, computed once per paint.
 struct PreparedShape {
     ShapeKind kind;
-    std::uint32_t colour;
+    std::size_t colour;
     std::int64_t x;
     std::int64_t y;
     std::int64_t width;
@@ -69,8 +73,7 @@ Span EllipseRowSpan(const PreparedShape& shape, std::int64_t py)
     return { shape.x + ((widest - m) / 2), shape.x + ((widest + m) / 2) + 1, shape.colour };
 }
 
-std::vector<PreparedShape> PrepareShapes(
-    std::span<const FrameShape> shapes, std::int64_t rows, const PixelColours& colours)
+std::vector<PreparedShape> PrepareShapes(std::span<const FrameShape> shapes, std::int64_t rows)
 {
     std::vector<PreparedShape> prepared;
     prepared.reserve(shapes.size());
@@ -86,8 +89,8 @@ std::vector<PreparedShape> PrepareShapes(
         }
         const std::int64_t width = shape.width;
         const std::int64_t height = shape.height;
-        prepared.push_back({ shape.kind, colours.at(static_cast<std::size_t>(shape.colour)), shape.x, y, width, height,
-            firstRow, endRow, static_cast<std::uint64_t>(width * width), static_cast<std::uint64_t>(height * height) });
+        prepared.push_back({ shape.kind, static_cast<std::size_t>(shape.colour), shape.x, y, width, height, firstRow,
+            endRow, static_cast<std::uint64_t>(width * width), static_cast<std::uint64_t>(height * height) });
     }
     return prepared;
 }
@@ -100,7 +103,19 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
         return;
     }
     const std::int64_t columns = buffer.width;
-    const std::vector<PreparedShape> prepared = PrepareShapes(shapes, buffer.height, colours);
+    const std::vector<PreparedShape> prepared = PrepareShapes(shapes, buffer.height);
+
+    // Runs go out through the C library, whose memset and memcpy are the
+    // fastest stores on every target (a loop storing one 32-bit word after
+    // another is often not vectorised): memset for a colour whose four bytes
+    // are the same, as white's are, else a copy from a row of that colour.
+    std::array<bool, std::tuple_size_v<PixelColours>> sameBytes{};
+    std::vector<std::uint32_t> colourRows(colours.size() * static_cast<std::size_t>(columns));
+    for (std::size_t c = 0; c < colours.size(); ++c) {
+        sameBytes.at(c) = colours.at(c) == (colours.at(c) & 0xFFU) * 0x01010101U;
+        std::fill_n(colourRows.begin() + static_cast<std::ptrdiff_t>(c * static_cast<std::size_t>(columns)), columns,
+            colours.at(c));
+    }
 
     std::vector<Span> spans;
     std::vector<std::int64_t> edges;
@@ -139,11 +154,20 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
         // their colour. Neighbouring pieces of one colour go out as one run.
         std::int64_t runStart = 0;
         std::int64_t runEnd = 0;
-        std::uint32_t runColour = 0;
+        std::size_t runColour = 0;
         const auto flush = [&] {
-            if (runStart < runEnd) {
-                // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-                std::fill(row + runStart, row + runEnd, runColour);
+            if (runStart >= runEnd) {
+                return;
+            }
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+            std::uint32_t* const first = row + runStart;
+            const auto bytes = static_cast<std::size_t>(runEnd - runStart) * sizeof(std::uint32_t);
+            if (sameBytes.at(runColour)) {
+                std::memset(first, static_cast<int>(colours.at(runColour) & 0xFFU), bytes);
+            } else {
+                std::memcpy(first,
+                    &colourRows[(runColour * static_cast<std::size_t>(columns)) + static_cast<std::size_t>(runStart)],
+                    bytes);
             }
         };
         for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
