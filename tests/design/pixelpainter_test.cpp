@@ -60,7 +60,7 @@ std::string CompareWithReference(std::span<const FrameShape> shapes, int width, 
             first = i;
         }
     }
-    const auto rowLength = static_cast<std::size_t>(width + painted.padding);
+    const std::size_t rowLength = static_cast<std::size_t>(width) + static_cast<std::size_t>(painted.padding);
     return "first at (" + std::to_string(first % rowLength) + ", " + std::to_string(first / rowLength) + "), "
         + std::to_string(differing) + " differ";
 }
