@@ -1,5 +1,6 @@
 #include "window/design/pixelpainter.h"
 
+#include "tests/design/framehashes.h"
 #include "tests/design/referencepainter.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,17 @@ TEST(PaintShapes, FramesMatchTheReference)
     for (const auto& c : cases) {
         const Frame frame = ComposeFrame(c.pw, c.ph, c.phase);
         EXPECT_EQ(CompareWithReference(frame, c.pw, c.ph), "") << c.pw << " x " << c.ph << " at " << c.phase;
+    }
+}
+
+// The frames every shell's canvas must hold, pinned by their hashes: a change
+// of any pixel shows here, on every target the suite runs on.
+TEST(PaintShapes, FramesHaveTheirPinnedHashes)
+{
+    for (const auto& c : Testing::FrameHashes) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(c.pw) * static_cast<std::size_t>(c.ph));
+        PaintShapes(ComposeFrame(c.pw, c.ph, c.phase), { pixels.data(), c.pw, c.ph, c.pw }, Colours);
+        EXPECT_EQ(Testing::FrameHash(pixels), c.hash) << c.pw << " x " << c.ph << " at " << c.phase;
     }
 }
 
