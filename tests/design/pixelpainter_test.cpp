@@ -44,10 +44,10 @@ struct Image {
 
 // Where the painter and the reference differ, as "first pixel (x, y) and
 // count", or an empty string; padding pixels are compared too.
-std::string CompareWithReference(std::span<const FrameShape> shapes, int width, int height)
+std::string CompareWithReference(std::span<const FrameShape> shapes, int width, int height, int padding = 3)
 {
-    Image painted(width, height);
-    Image reference(width, height);
+    Image painted(width, height, padding);
+    Image reference(width, height, padding);
     PaintShapes(shapes, painted.Buffer(), Colours);
     Reference::PaintShapes(shapes, reference.Buffer(), Colours);
     if (painted.pixels == reference.pixels) {
@@ -237,7 +237,7 @@ TEST(PaintShapes, FramesMatchTheReference)
     };
     for (const auto& c : cases) {
         const Frame frame = ComposeFrame(c.pw, c.ph, c.phase);
-        EXPECT_EQ(CompareWithReference(frame, c.pw, c.ph), "") << c.pw << " x " << c.ph << " at " << c.phase;
+        EXPECT_EQ(CompareWithReference(frame, c.pw, c.ph, 0), "") << c.pw << " x " << c.ph << " at " << c.phase;
     }
 }
 
@@ -314,7 +314,9 @@ TEST(PaintShapes, RandomShapeListsMatchTheReference)
             shape = { between(0, 1) == 0 ? ShapeKind::Rectangle : ShapeKind::Ellipse,
                 static_cast<Colour>(between(0, 2)), coordinate(width), coordinate(height), size(width), size(height) };
         }
-        const std::string difference = CompareWithReference(shapes, width, height);
+        // Without padding, runs can join across the end of a row.
+        const int padding = between(0, 1) * 3;
+        const std::string difference = CompareWithReference(shapes, width, height, padding);
         ASSERT_EQ(difference, "") << "list " << list << " on " << width << " x " << height;
     }
 }

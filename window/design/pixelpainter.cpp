@@ -95,6 +95,72 @@ std::vector<PreparedShape> PrepareShapes(std::span<const FrameShape> shapes, std
     return prepared;
 }
 
+// Writes runs of one colour. Runs go out through the C library, whose
+// memset and memcpy are the fastest stores on every target (a loop storing
+// one 32-bit word after another is often not vectorised): memset for a
+// colour whose four bytes are the same, as white's are, else a copy from a
+// row of that colour. A run that continues the previous one in memory in
+// the same colour (the end of one row and the start of the next, when rows
+// lie back to back) joins it, so bands of whole rows go out as one block.
+class RunWriter {
+public:
+    RunWriter(const PixelColours& colours, std::size_t columns)
+        : colours_(colours)
+        , columns_(columns)
+        , colourRows_(colours.size() * columns)
+    {
+        for (std::size_t c = 0; c < colours.size(); ++c) {
+            sameBytes_.at(c) = colours.at(c) == (colours.at(c) & 0xFFU) * 0x01010101U;
+            std::fill_n(colourRows_.begin() + static_cast<std::ptrdiff_t>(c * columns), columns, colours.at(c));
+        }
+    }
+
+    void Add(std::uint32_t* first, std::size_t count, std::size_t colour)
+    {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+        if (count_ > 0 && colour == colour_ && first == first_ + count_) {
+            count_ += count;
+            return;
+        }
+        Finish();
+        first_ = first;
+        count_ = count;
+        colour_ = colour;
+    }
+
+    // Writes the run held back.
+    void Finish()
+    {
+        if (count_ == 0) {
+            return;
+        }
+        const std::size_t bytes = count_ * sizeof(std::uint32_t);
+        if (sameBytes_.at(colour_)) {
+            std::memset(first_, static_cast<int>(colours_.at(colour_) & 0xFFU), bytes);
+        } else {
+            // A joined run can be longer than a row: copy a row at a time.
+            std::uint32_t* to = first_;
+            std::size_t left = count_;
+            while (left > 0) {
+                const std::size_t piece = std::min(left, columns_);
+                std::memcpy(to, &colourRows_[colour_ * columns_], piece * sizeof(std::uint32_t));
+                to += piece; // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+                left -= piece;
+            }
+        }
+        count_ = 0;
+    }
+
+private:
+    const PixelColours& colours_;
+    std::size_t columns_;
+    std::vector<std::uint32_t> colourRows_;
+    std::array<bool, std::tuple_size_v<PixelColours>> sameBytes_{};
+    std::uint32_t* first_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t colour_ = 0;
+};
+
 } // namespace
 
 void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, const PixelColours& colours)
@@ -105,18 +171,7 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
     const std::int64_t columns = buffer.width;
     const std::vector<PreparedShape> prepared = PrepareShapes(shapes, buffer.height);
 
-    // Runs go out through the C library, whose memset and memcpy are the
-    // fastest stores on every target (a loop storing one 32-bit word after
-    // another is often not vectorised): memset for a colour whose four bytes
-    // are the same, as white's are, else a copy from a row of that colour.
-    std::array<bool, std::tuple_size_v<PixelColours>> sameBytes{};
-    std::vector<std::uint32_t> colourRows(colours.size() * static_cast<std::size_t>(columns));
-    for (std::size_t c = 0; c < colours.size(); ++c) {
-        sameBytes.at(c) = colours.at(c) == (colours.at(c) & 0xFFU) * 0x01010101U;
-        std::fill_n(colourRows.begin() + static_cast<std::ptrdiff_t>(c * static_cast<std::size_t>(columns)), columns,
-            colours.at(c));
-    }
-
+    RunWriter writer(colours, static_cast<std::size_t>(columns));
     std::vector<Span> spans;
     std::vector<std::int64_t> edges;
     spans.reserve(prepared.size());
@@ -156,18 +211,9 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
         std::int64_t runEnd = 0;
         std::size_t runColour = 0;
         const auto flush = [&] {
-            if (runStart >= runEnd) {
-                return;
-            }
-            // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-            std::uint32_t* const first = row + runStart;
-            const auto bytes = static_cast<std::size_t>(runEnd - runStart) * sizeof(std::uint32_t);
-            if (sameBytes.at(runColour)) {
-                std::memset(first, static_cast<int>(colours.at(runColour) & 0xFFU), bytes);
-            } else {
-                std::memcpy(first,
-                    &colourRows[(runColour * static_cast<std::size_t>(columns)) + static_cast<std::size_t>(runStart)],
-                    bytes);
+            if (runStart < runEnd) {
+                // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+                writer.Add(row + runStart, static_cast<std::size_t>(runEnd - runStart), runColour);
             }
         };
         for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
@@ -187,6 +233,7 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
         }
         flush();
     }
+    writer.Finish();
 }
 
 } // namespace Velmora
