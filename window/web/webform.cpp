@@ -77,8 +77,8 @@ void WebForm::InitializeComponent(FontMeasure font)
         const LayoutRect bounds = scale.Rect(design.bounds);
         // The caption sizes itself to its text.
         const bool sizesItself = &design == &Label1Design;
-        velmora_place_css(control.element, bounds.x, bounds.y, sizesItself ? -1 : bounds.width,
-            sizesItself ? -1 : bounds.height);
+        velmora_place_css(
+            control.element, bounds.x, bounds.y, sizesItself ? -1 : bounds.width, sizesItself ? -1 : bounds.height);
     }
     velmora_set_text(VelmoraCanvas, Text(CanvasName).c_str());
 
