@@ -157,8 +157,8 @@ async function language(page, locale) {
     ? [{ text: '1.500,5', step: 1500.5 }, { text: '0,5', step: 0.5 }, { text: '1,500.5', step: null }]
     : [{ text: '1,500.5', step: 1500.5 }, { text: '0.5', step: 0.5 }, { text: '1.500,5', step: null }];
   for (const { text, step } of cases) {
+    await page.fill('#textBox1', text); // stops the run before
     const before = (await record(page)).puts.length;
-    await page.fill('#textBox1', text);
     await page.click('#buttonGO');
     await page.waitForTimeout(300);
     const puts = (await record(page)).puts.slice(before);
