@@ -6,6 +6,7 @@
 
 import { execFileSync } from 'node:child_process';
 import { serve, launch, openPage } from './browser.mjs';
+import { decodePng } from './png.mjs';
 
 const [build, webFrames, port, kind, argument] = process.argv.slice(2);
 let failures = 0;
@@ -85,7 +86,7 @@ async function session(page, scale) {
   const near = (a, b) => Math.abs(a - b) < 0.02;
   check(geometry.ratio === scale, `device pixel ratio ${scale}`, String(geometry.ratio));
   check(near(geometry.left, 0) && near(geometry.top, Math.round(geometry.closeBottom))
-      && near(geometry.right, geometry.clientWidth) && near(geometry.bottom, geometry.clientHeight),
+      && near(geometry.right, Math.round(geometry.clientWidth)) && near(geometry.bottom, Math.round(geometry.clientHeight)),
     'the canvas covers the page from the row under Close to the bottom', JSON.stringify(geometry));
   check(near(geometry.right - geometry.left, geometry.width) && near(geometry.bottom - geometry.top, geometry.height),
     'one canvas pixel on one device pixel', JSON.stringify(geometry));
@@ -115,6 +116,23 @@ async function session(page, scale) {
   check(stopped === stoppedAt, 'an edit stops the ticks', `${stopped - stoppedAt} more`);
   check(await canvasHash(page) === expectedHashes(geometry.width, geometry.height, 0.02, stopped)[stopped - 1],
     'the canvas holds the last frame exactly');
+
+  // What reaches the screen: the page's screenshot, in device pixels, shows
+  // the canvas's pixels unscaled from the row under Close to the bottom.
+  const shot = decodePng(await page.screenshot());
+  const canvasPixels = Buffer.from(await page.evaluate(() => {
+    const c = document.getElementById('pictureBox1');
+    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+  }));
+  const top = Math.round(geometry.top);
+  let firstDifference = -1;
+  for (let y = 0; y < geometry.height && firstDifference < 0; ++y) {
+    const screenRow = shot.rgba.subarray((top + y) * shot.width * 4, (top + y + 1) * shot.width * 4);
+    const canvasRow = canvasPixels.subarray(y * geometry.width * 4, (y + 1) * geometry.width * 4);
+    if (shot.width !== geometry.width || !screenRow.equals(canvasRow)) firstDifference = y;
+  }
+  check(shot.height === top + geometry.height && firstDifference < 0, 'the screen shows the frame pixel for pixel',
+    `screenshot ${shot.width} x ${shot.height}, first differing row ${firstDifference}`);
 
   // A bad step: a white canvas and the note; a good one starts again.
   await page.fill('#textBox1', 'fast');
@@ -181,7 +199,7 @@ const browser = await launch();
 try {
   const url = `http://127.0.0.1:${port}/`;
   const options = kind === 'session'
-    ? { viewport: { width: 640, height: 400 }, deviceScaleFactor: Number(argument), locale: 'en-US' }
+    ? { viewport: { width: 641, height: 401 }, deviceScaleFactor: Number(argument), locale: 'en-US' }
     : { viewport: { width: 480, height: 300 }, deviceScaleFactor: 1, locale: argument };
   const { page, problems } = await openPage(browser, url, options);
   if (kind === 'session') await session(page, Number(argument));
