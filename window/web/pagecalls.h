@@ -52,7 +52,9 @@ void velmora_cancel_frame();
 // The step box's text, allocated with malloc; the caller frees it.
 char* velmora_step_text();
 
-void velmora_show_note(const char* text);
+// Shows the note beside the row, or under it where it does not fit; `gap`
+// (CSS pixels) is kept from the row and from the page's edges.
+void velmora_show_note(const char* text, int gap);
 void velmora_hide_note();
 
 // Tries to close the tab, then shows the ended page with this text.

@@ -8,6 +8,10 @@ mergeInto(LibraryManager.library, {
     // The pending frame request, 0 when none.
     frame: 0,
     context: null,
+    // Where the note goes when it fits beside the row.
+    noteLeft: '0px',
+    noteTop: '0px',
+    noteHeight: 'auto',
     // The canvas-sized view of the module's frame buffer, kept while the
     // buffer stays where it is.
     image: null,
@@ -87,6 +91,11 @@ mergeInto(LibraryManager.library, {
     var style = VelmoraPage.elements[element].style;
     style.left = x + 'px';
     style.top = y + 'px';
+    if (element === 5) {
+      VelmoraPage.noteLeft = style.left;
+      VelmoraPage.noteTop = style.top;
+      VelmoraPage.noteHeight = height + 'px';
+    }
     if (width >= 0) style.width = width + 'px';
     if (height >= 0) style.height = height + 'px';
   },
@@ -188,10 +197,26 @@ mergeInto(LibraryManager.library, {
   },
 
   velmora_show_note__deps: ['$VelmoraPage'],
-  velmora_show_note: function (text) {
+  velmora_show_note: function (text, gap) {
     var note = VelmoraPage.elements[5];
+    var style = note.style;
     note.hidden = false;
     note.textContent = UTF8ToString(text);
+    // Beside the row of controls while it fits there on one line, otherwise
+    // under the row, wrapped to the page's width.
+    style.left = VelmoraPage.noteLeft;
+    style.top = VelmoraPage.noteTop;
+    style.right = 'auto';
+    style.height = VelmoraPage.noteHeight;
+    style.whiteSpace = 'nowrap';
+    if (note.getBoundingClientRect().right > document.documentElement.clientWidth - gap) {
+      var row = VelmoraPage.elements[3].getBoundingClientRect();
+      style.left = gap + 'px';
+      style.top = row.bottom + gap / 2 + 'px';
+      style.right = gap + 'px';
+      style.height = 'auto';
+      style.whiteSpace = 'normal';
+    }
   },
 
   velmora_hide_note__deps: ['$VelmoraPage'],

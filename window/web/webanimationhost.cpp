@@ -12,8 +12,9 @@
 
 namespace Velmora {
 
-WebAnimationHost::WebAnimationHost(NumberConventions user)
+WebAnimationHost::WebAnimationHost(NumberConventions user, int noteGap)
     : user_(std::move(user))
+    , noteGap_(noteGap)
 {
 }
 
@@ -119,7 +120,7 @@ void WebAnimationHost::ReportStepText(bool accepted)
     if (accepted) {
         velmora_hide_note();
     } else {
-        velmora_show_note(StepTextNote(user_).c_str());
+        velmora_show_note(StepTextNote(user_).c_str(), noteGap_);
     }
 }
 

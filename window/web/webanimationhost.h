@@ -13,7 +13,9 @@ namespace Velmora {
 // that each tick paints and copies onto the canvas.
 class WebAnimationHost final : public AnimationHost {
 public:
-    explicit WebAnimationHost(NumberConventions user);
+    // `noteGap`: the note's distance from the row and the page's edges, in
+    // CSS pixels.
+    WebAnimationHost(NumberConventions user, int noteGap);
 
     void StopTimer() override;
     void StartTimer() override;
@@ -46,6 +48,7 @@ private:
     void PlaceCanvas();
 
     NumberConventions user_;
+    int noteGap_;
     int canvasLeft_ = 0;
     int canvasTop_ = 0;
     int canvasWidth_ = 0;

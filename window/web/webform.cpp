@@ -55,7 +55,7 @@ std::string Text(std::string_view text) { return std::string(text); }
 } // namespace
 
 WebForm::WebForm(FontMeasure font, NumberConventions user)
-    : host_(std::move(user))
+    : host_(std::move(user), LayoutScale(font).X(StepNoteGap))
     , cycle_(host_)
 {
     InitializeComponent(font);
@@ -83,7 +83,7 @@ void WebForm::InitializeComponent(FontMeasure font)
     velmora_set_text(VelmoraCanvas, Text(CanvasName).c_str());
 
     // Shown when the step text is not a number: beside Close, level with
-    // the buttons, its text wrapping within the page.
+    // the buttons, or under them where it does not fit.
     const LayoutRect note = scale.Rect(StepNoteDesign);
     velmora_create(VelmoraNote, "stepProblem", 0);
     velmora_place_css(VelmoraNote, note.x, note.y, -1, note.height);
