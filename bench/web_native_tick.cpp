@@ -11,19 +11,22 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <span>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fputs("usage: web_native_tick WIDTH HEIGHT\n", stderr);
+    const std::span<char*> args(argv, static_cast<std::size_t>(argc));
+    if (args.size() != 3) {
+        std::cerr << "usage: web_native_tick WIDTH HEIGHT\n";
         return 2;
     }
-    const int width = std::atoi(argv[1]);
-    const int height = std::atoi(argv[2]);
+    const int width = std::stoi(args[1]);
+    const int height = std::stoi(args[2]);
     if (width <= 0 || height <= 0) {
         return 2;
     }
@@ -38,9 +41,10 @@ int main(int argc, char** argv)
             Velmora::RgbaBytesColours());
         phase = Velmora::AdvancePhase(phase, 0.01);
         std::memcpy(canvas.data(), offscreen.data(), pixels * sizeof(std::uint32_t));
-        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::nth_element(milliseconds.begin(), milliseconds.begin() + 150, milliseconds.end());
-    std::printf("%.3f\n", milliseconds[150]);
+    std::cout << std::fixed << std::setprecision(3) << milliseconds[150] << '\n';
     return canvas[pixels / 2] == 0 ? 1 : 0;
 }

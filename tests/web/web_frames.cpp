@@ -8,10 +8,13 @@
 #include "motion/frame.h"
 #include "window/design/pixelpainter.h"
 
+#include <array>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,8 +23,8 @@ std::uint32_t Fnv1a(const std::vector<std::uint32_t>& pixels)
 {
     std::uint32_t hash = 2166136261U;
     for (const std::uint32_t pixel : pixels) {
-        std::uint8_t bytes[4];
-        std::memcpy(bytes, &pixel, sizeof bytes);
+        std::array<std::uint8_t, 4> bytes{};
+        std::memcpy(bytes.data(), &pixel, bytes.size());
         for (const std::uint8_t byte : bytes) {
             hash = (hash ^ byte) * 16777619U;
         }
@@ -33,16 +36,18 @@ std::uint32_t Fnv1a(const std::vector<std::uint32_t>& pixels)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fputs("usage: web_frames WIDTH HEIGHT STEP TICKS\n", stderr);
+    const std::span<char*> args(argv, static_cast<std::size_t>(argc));
+    if (args.size() != 5) {
+        std::cerr << "usage: web_frames WIDTH HEIGHT STEP TICKS\n";
         return 2;
     }
-    const int width = std::atoi(argv[1]);
-    const int height = std::atoi(argv[2]);
-    const double step = std::strtod(argv[3], nullptr);
-    const int ticks = std::atoi(argv[4]);
+    // Invalid numbers throw, and end the program with a message.
+    const int width = std::stoi(args[1]);
+    const int height = std::stoi(args[2]);
+    const double step = std::stod(args[3]);
+    const int ticks = std::stoi(args[4]);
     if (width <= 0 || height <= 0 || ticks < 0) {
-        std::fputs("web_frames: the size must be positive\n", stderr);
+        std::cerr << "web_frames: the size must be positive\n";
         return 2;
     }
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -50,8 +55,9 @@ int main(int argc, char** argv)
     for (int tick = 0; tick < ticks; ++tick) {
         const Velmora::Frame frame = Velmora::ComposeFrame(width, height, phase);
         Velmora::PaintShapes(frame, { pixels.data(), width, height, width }, Velmora::RgbaBytesColours());
-        std::printf("%08x\n", static_cast<unsigned>(Fnv1a(pixels)));
+        std::cout << std::hex << std::setw(8) << std::setfill('0') << Fnv1a(pixels) << '\n';
         phase = Velmora::AdvancePhase(phase, step);
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    std::cout.flush();
+    return std::cout ? 0 : 1;
 }

@@ -11,7 +11,11 @@
 namespace {
 
 // The page's one form, from load to the end of the page.
-std::optional<Velmora::WebForm> form;
+std::optional<Velmora::WebForm>& Form()
+{
+    static std::optional<Velmora::WebForm> form;
+    return form;
+}
 
 } // namespace
 
@@ -22,34 +26,34 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void velmora_load(
     double fontWidth, double fontHeight, const char* decimalSeparator, const char* groupSeparator)
 {
-    form.emplace(Velmora::FontMeasure{ fontWidth, fontHeight },
+    Form().emplace(Velmora::FontMeasure{ fontWidth, fontHeight },
         Velmora::NumberConventions{ std::string(decimalSeparator), std::string(groupSeparator) });
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_go()
 {
-    if (form) {
+    if (auto& form = Form()) {
         form->buttonGO_Click();
     }
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_close()
 {
-    if (form) {
+    if (auto& form = Form()) {
         form->buttonClose_Click();
     }
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_step_text_changed()
 {
-    if (form) {
+    if (auto& form = Form()) {
         form->textBox1_TextChanged();
     }
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_tick()
 {
-    if (form) {
+    if (auto& form = Form()) {
         form->frame_Tick();
     }
 }

@@ -72,7 +72,10 @@ int WebAnimationHost::CanvasWidth() { return canvasWidth_; }
 
 int WebAnimationHost::CanvasHeight() { return canvasHeight_; }
 
-void WebAnimationHost::PlaceCanvas() { velmora_place_canvas(canvasLeft_, canvasTop_, canvasWidth_, canvasHeight_); }
+void WebAnimationHost::PlaceCanvas() const
+{
+    velmora_place_canvas(canvasLeft_, canvasTop_, canvasWidth_, canvasHeight_);
+}
 
 bool WebAnimationHost::NewCanvasImage(int width, int height)
 {

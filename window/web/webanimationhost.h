@@ -45,7 +45,7 @@ public:
     void Release();
 
 private:
-    void PlaceCanvas();
+    void PlaceCanvas() const;
 
     NumberConventions user_;
     int noteGap_;

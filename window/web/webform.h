@@ -23,7 +23,7 @@ public:
     [[nodiscard]] bool Ended() const { return ended_; }
 
 private:
-    void InitializeComponent(FontMeasure font);
+    static void InitializeComponent(FontMeasure font);
 
     WebAnimationHost host_;
     AnimationCycle cycle_;
