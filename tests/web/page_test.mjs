@@ -122,8 +122,11 @@ async function session(page, scale) {
   const shot = decodePng(await page.screenshot());
   const canvasPixels = Buffer.from(await page.evaluate(() => {
     const c = document.getElementById('pictureBox1');
-    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
-  }));
+    const bytes = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+    return btoa(text);
+  }), 'base64');
   const top = Math.round(geometry.top);
   let firstDifference = -1;
   for (let y = 0; y < geometry.height && firstDifference < 0; ++y) {
