@@ -158,6 +158,15 @@ async function session(page, scale) {
     'the next GO with a number starts again and hides the note');
   await page.screenshot({ path: `${build}/screenshot-${scale}.png` });
 
+  // GO while running starts again from phase 0.
+  const before = (await record(page)).puts.length;
+  await page.click('#buttonGO');
+  await page.waitForTimeout(300);
+  const restarted = (await record(page)).puts;
+  const firstOfRestart = restarted.findIndex((put, i) => i >= before && put.frame > restarted[before - 1].frame
+    && put.hash === expectedHashes(geometry.width, geometry.height, 0.01, 1)[0]);
+  check(firstOfRestart >= before, 'GO while running starts again from the first frame');
+
   // Close: no more ticks, the canvas gone, the page says it has ended.
   await page.click('#buttonClose');
   const closedAt = (await record(page)).puts.length;
