@@ -1,5 +1,7 @@
 #include "window/design/pixelpainter.h"
 
+#include "tests/design/referencepainter.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -37,56 +39,7 @@ struct Image {
         return pixels.at(
             (static_cast<std::size_t>(py) * static_cast<std::size_t>(width + padding)) + static_cast<std::size_t>(px));
     }
-
-    void Set(int px, int py, std::uint32_t value)
-    {
-        pixels.at(
-            (static_cast<std::size_t>(py) * static_cast<std::size_t>(width + padding)) + static_cast<std::size_t>(px))
-            = value;
-    }
 };
-
-// The pixel rule as stated, in 128-bit arithmetic the test machine has.
-bool Covers(const FrameShape& shape, std::int64_t px, std::int64_t py)
-{
-    if (shape.width <= 0 || shape.height <= 0) {
-        return false;
-    }
-    if (px < shape.x || px >= std::int64_t{ shape.x } + shape.width || py < shape.y
-        || py >= std::int64_t{ shape.y } + shape.height) {
-        return false;
-    }
-    if (shape.kind == ShapeKind::Rectangle) {
-        return true;
-    }
-    // A 128-bit integer of the test machine, independent of the painter's own.
-    __extension__ using Wide = __int128;
-    const Wide w = shape.width;
-    const Wide h = shape.height;
-    const Wide dx = (2 * (Wide{ px } - shape.x)) + 1 - w;
-    const Wide dy = (2 * (Wide{ py } - shape.y)) + 1 - h;
-    return (dx * dx * h * h) + (dy * dy * w * w) <= w * w * h * h;
-}
-
-// Paints the list in order, one pixel at a time, looking only at the
-// pixels of each shape's rectangle that lie on the image.
-void PaintReference(std::span<const FrameShape> shapes, Image& image)
-{
-    for (const FrameShape& shape : shapes) {
-        const std::int64_t left = std::max<std::int64_t>(shape.x, 0);
-        const std::int64_t top = std::max<std::int64_t>(shape.y, 0);
-        const std::int64_t right = std::min<std::int64_t>(std::int64_t{ shape.x } + shape.width, image.width);
-        const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{ shape.y } + shape.height, image.height);
-        for (std::int64_t py = top; py < bottom; ++py) {
-            for (std::int64_t px = left; px < right; ++px) {
-                if (Covers(shape, px, py)) {
-                    image.Set(
-                        static_cast<int>(px), static_cast<int>(py), Colours.at(static_cast<std::size_t>(shape.colour)));
-                }
-            }
-        }
-    }
-}
 
 // Where the painter and the reference differ, as "first pixel (x, y) and
 // count", or an empty string; padding pixels are compared too.
@@ -95,7 +48,7 @@ std::string CompareWithReference(std::span<const FrameShape> shapes, int width, 
     Image painted(width, height);
     Image reference(width, height);
     PaintShapes(shapes, painted.Buffer(), Colours);
-    PaintReference(shapes, reference);
+    Reference::PaintShapes(shapes, reference.Buffer(), Colours);
     if (painted.pixels == reference.pixels) {
         return {};
     }
@@ -107,7 +60,7 @@ std::string CompareWithReference(std::span<const FrameShape> shapes, int width, 
             first = i;
         }
     }
-    const auto rowLength = static_cast<std::size_t>(width + painted.padding);
+    const std::size_t rowLength = static_cast<std::size_t>(width) + static_cast<std::size_t>(painted.padding);
     return "first at (" + std::to_string(first % rowLength) + ", " + std::to_string(first / rowLength) + "), "
         + std::to_string(differing) + " differ";
 }
@@ -351,6 +304,35 @@ TEST(PaintShapes, RandomShapeListsMatchTheReference)
         }
         const std::string difference = CompareWithReference(shapes, width, height);
         ASSERT_EQ(difference, "") << "list " << list << " on " << width << " x " << height;
+    }
+}
+
+// Large ellipses, each placed so that the end of one of its rows' runs lies
+// in the middle of a small image: where the products come closest to 2^124.
+TEST(PaintShapes, RunEndsOfLargeEllipsesMatchTheReference)
+{
+    std::mt19937 random(7); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same ellipses every run
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    constexpr int Side = 16;
+    constexpr int Ellipses = 400;
+    for (int i = 0; i < Ellipses; ++i) {
+        const int w = between(1 << 16, INT_MAX);
+        const int h = between(1 << 16, INT_MAX);
+        const int row = between(0, 3) == 0 ? between(0, 3) : between(0, h - 1);
+        // The run is one block around the centre column; find its last
+        // column by bisection on the rule itself.
+        const FrameShape atOrigin = Ellipse(0, 0, w, h);
+        std::int64_t covered = (std::int64_t{ w } - 1) / 2;
+        if (!Reference::Covers(atOrigin, covered, row)) {
+            continue;
+        }
+        std::int64_t uncovered = w;
+        while (uncovered - covered > 1) {
+            const std::int64_t middle = covered + ((uncovered - covered) / 2);
+            (Reference::Covers(atOrigin, middle, row) ? covered : uncovered) = middle;
+        }
+        const std::array shapes{ Ellipse(static_cast<int>((Side / 2) - covered), (Side / 2) - row, w, h) };
+        ASSERT_EQ(CompareWithReference(shapes, Side, Side), "") << w << " x " << h << ", row " << row;
     }
 }
 

@@ -1,52 +1,32 @@
 #include "window/design/pixelpainter.h"
 
+#include "window/design/wideproduct.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace Velmora {
 
 namespace {
 
-// An unsigned 128-bit number. The ellipse test multiplies squares of sizes up
-// to 2^31, and some targets (32-bit mingw, wasm32) have no 128-bit integer
-// type, so products are formed from 32-bit halves: the same bits everywhere.
-struct Wide {
-    std::uint64_t high;
-    std::uint64_t low;
-};
-
-constexpr std::uint64_t LowHalf = 0xFFFFFFFFU;
-
-Wide Multiply(std::uint64_t a, std::uint64_t b)
-{
-    const std::uint64_t a0 = a & LowHalf;
-    const std::uint64_t a1 = a >> 32U;
-    const std::uint64_t b0 = b & LowHalf;
-    const std::uint64_t b1 = b >> 32U;
-    const std::uint64_t p00 = a0 * b0;
-    const std::uint64_t p01 = a0 * b1;
-    const std::uint64_t p10 = a1 * b0;
-    const std::uint64_t p11 = a1 * b1;
-    const std::uint64_t middle = (p00 >> 32U) + (p01 & LowHalf) + (p10 & LowHalf);
-    return { p11 + (p01 >> 32U) + (p10 >> 32U) + (middle >> 32U), (middle << 32U) | (p00 & LowHalf) };
-}
-
-bool NotAbove(Wide a, Wide b) { return a.high < b.high || (a.high == b.high && a.low <= b.low); }
-
-// A half-open run of columns [left, right) in one colour.
+// A half-open run of columns [left, right) in one colour, an index into the
+// buffer's colours.
 struct Span {
     std::int64_t left;
     std::int64_t right;
-    std::uint32_t colour;
+    std::size_t colour;
 };
 
 // A shape with its rows clipped to the buffer and the squares that its
 // ellipse test uses, computed once per paint.
 struct PreparedShape {
     ShapeKind kind;
-    std::uint32_t colour;
+    std::size_t colour;
     std::int64_t x;
     std::int64_t y;
     std::int64_t width;
@@ -69,10 +49,10 @@ Span EllipseRowSpan(const PreparedShape& shape, std::int64_t py)
 {
     const std::int64_t dy = (2 * (py - shape.y)) + 1 - shape.height;
     const std::uint64_t rest = shape.heightSquared - static_cast<std::uint64_t>(dy * dy);
-    const Wide bound = Multiply(shape.widthSquared, rest);
+    const WideUnsigned bound = MultiplyWide(shape.widthSquared, rest);
     const auto passes = [&](std::int64_t m) {
         const auto mm = static_cast<std::uint64_t>(m * m);
-        return NotAbove(Multiply(mm, shape.heightSquared), bound);
+        return MultiplyWide(mm, shape.heightSquared) <= bound;
     };
 
     const std::int64_t widest = shape.width - 1;
@@ -93,8 +73,7 @@ Span EllipseRowSpan(const PreparedShape& shape, std::int64_t py)
     return { shape.x + ((widest - m) / 2), shape.x + ((widest + m) / 2) + 1, shape.colour };
 }
 
-std::vector<PreparedShape> PrepareShapes(
-    std::span<const FrameShape> shapes, std::int64_t rows, const PixelColours& colours)
+std::vector<PreparedShape> PrepareShapes(std::span<const FrameShape> shapes, std::int64_t rows)
 {
     std::vector<PreparedShape> prepared;
     prepared.reserve(shapes.size());
@@ -110,8 +89,8 @@ std::vector<PreparedShape> PrepareShapes(
         }
         const std::int64_t width = shape.width;
         const std::int64_t height = shape.height;
-        prepared.push_back({ shape.kind, colours.at(static_cast<std::size_t>(shape.colour)), shape.x, y, width, height,
-            firstRow, endRow, static_cast<std::uint64_t>(width * width), static_cast<std::uint64_t>(height * height) });
+        prepared.push_back({ shape.kind, static_cast<std::size_t>(shape.colour), shape.x, y, width, height, firstRow,
+            endRow, static_cast<std::uint64_t>(width * width), static_cast<std::uint64_t>(height * height) });
     }
     return prepared;
 }
@@ -124,7 +103,19 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
         return;
     }
     const std::int64_t columns = buffer.width;
-    const std::vector<PreparedShape> prepared = PrepareShapes(shapes, buffer.height, colours);
+    const std::vector<PreparedShape> prepared = PrepareShapes(shapes, buffer.height);
+
+    // Runs go out through the C library, whose memset and memcpy are the
+    // fastest stores on every target (a loop storing one 32-bit word after
+    // another is often not vectorised): memset for a colour whose four bytes
+    // are the same, as white's are, else a copy from a row of that colour.
+    std::array<bool, std::tuple_size_v<PixelColours>> sameBytes{};
+    std::vector<std::uint32_t> colourRows(colours.size() * static_cast<std::size_t>(columns));
+    for (std::size_t c = 0; c < colours.size(); ++c) {
+        sameBytes.at(c) = colours.at(c) == (colours.at(c) & 0xFFU) * 0x01010101U;
+        std::fill_n(colourRows.begin() + static_cast<std::ptrdiff_t>(c * static_cast<std::size_t>(columns)), columns,
+            colours.at(c));
+    }
 
     std::vector<Span> spans;
     std::vector<std::int64_t> edges;
@@ -163,11 +154,20 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
         // their colour. Neighbouring pieces of one colour go out as one run.
         std::int64_t runStart = 0;
         std::int64_t runEnd = 0;
-        std::uint32_t runColour = 0;
+        std::size_t runColour = 0;
         const auto flush = [&] {
-            if (runStart < runEnd) {
-                // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-                std::fill(row + runStart, row + runEnd, runColour);
+            if (runStart >= runEnd) {
+                return;
+            }
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+            std::uint32_t* const first = row + runStart;
+            const auto bytes = static_cast<std::size_t>(runEnd - runStart) * sizeof(std::uint32_t);
+            if (sameBytes.at(runColour)) {
+                std::memset(first, static_cast<int>(colours.at(runColour) & 0xFFU), bytes);
+            } else {
+                std::memcpy(first,
+                    &colourRows[(runColour * static_cast<std::size_t>(columns)) + static_cast<std::size_t>(runStart)],
+                    bytes);
             }
         };
         for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
