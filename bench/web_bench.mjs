@@ -38,6 +38,7 @@ try {
   const exactlyOne = frames.filter((time) => perFrame.get(time) === 1).length;
   const span = (frames[frames.length - 1] - frames[0]) / 1000;
   const tickMs = run.puts.map((put) => put.ms).filter((ms) => ms !== undefined);
+  const putMs = run.puts.map((put) => put.putMs);
   const intervals = frames.slice(1).map((time, i) => time - frames[i]);
 
   // The two ways of putting a frame in the module's memory on a canvas, on
@@ -74,7 +75,7 @@ try {
   console.log(`frames per second: ${(frames.length / span).toFixed(1)}; interval median ${median(intervals).toFixed(1)} ms, ` +
     `99th percentile ${percentile(intervals, 0.99).toFixed(1)} ms`);
   console.log(`tick in the page (compose, paint, putImageData): median ${median(tickMs).toFixed(2)} ms, ` +
-    `99th percentile ${percentile(tickMs, 0.99).toFixed(2)} ms`);
+    `99th percentile ${percentile(tickMs, 0.99).toFixed(2)} ms; of it putImageData median ${median(putMs).toFixed(2)} ms`);
   console.log(`native tick at that size (compose, paint, copy): median ${native.toFixed(2)} ms; ` +
     `page / native ${ratio.toFixed(2)} (goal at most 2)`);
   console.log(`copy onto the canvas: putImageData ${copies.put.toFixed(2)} ms, ` +

@@ -65,8 +65,9 @@ function recorder(hashPixels) {
   };
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
-    puts.push({ frame: current, hash: hashPixels ? fnv(image.data) : '' });
-    return put.call(this, image, ...rest);
+    const start = performance.now();
+    put.call(this, image, ...rest);
+    puts.push({ frame: current, hash: hashPixels ? fnv(image.data) : '', putMs: performance.now() - start });
   };
   // How many browser frames had begun when each click came.
   const clicks = [];
