@@ -6,12 +6,20 @@ JOBS ?= $(shell nproc)
 
 # Building the program and its tests.
 BUILD_PACKAGES := cmake g++ make binutils pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev \
-	fonts-ipafont-gothic libxcb1-dev libxcb-shm0-dev libx11-dev libxext-dev libxdamage-dev
+	libfast-float-dev fonts-ipafont-gothic libxcb1-dev libxcb-shm0-dev libx11-dev libxext-dev libxdamage-dev
 # Running the window tests on a real X server with and without a window manager,
 # on a headless Wayland compositor, and the static analysis.
 TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop weston qt6-wayland clang-tidy
 # The Windows program: mingw-w64 cross-compilers, and Wine to run it.
 WINDOWS_PACKAGES := mingw-w64 wine64
+# The web program (emscripten), and Node with Chromium to test it; Python's
+# http.server for `make serve-web`. npm too, where Node came without it
+# (Debian's nodejs does; a nodejs package from elsewhere may carry its own).
+WEB_PACKAGES := emscripten nodejs chromium libfast-float-dev python3 fonts-ipafont-gothic
+# Where `make serve-web` serves the web program, on 127.0.0.1, and the
+# port the web benchmark serves it on.
+WEB_PORT ?= 8000
+WEB_BENCH_PORT ?= 18159
 # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # Installing and packaging, and checking what they produce: dpkg-shlibdeps
@@ -24,7 +32,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 300
 
 .PHONY: all build run install uninstall package test test-release test-sanitize test-fuzz test-windows windows fuzz soak \
-	screenshot bench clean
+	screenshot bench clean web serve-web test-web bench-web web-test-packages
 
 all: build
 
@@ -50,19 +58,20 @@ build/release/CMakeCache.txt:
 	$(MAKE) build
 
 # The Debian package and the 32-bit Windows zip, in build/package.
-package: build windows
+package: build windows web
 	@tools/ensure-packages $(PACKAGE_PACKAGES)
 	cpack --config build/release/CPackConfig.cmake -B build/package
 	cpack --config build/windows-x86/CPackConfig.cmake -B build/package
+	cpack --config build/web/CPackConfig.cmake -B build/package
 	@ls -1 build/package/*.deb build/package/*.zip
 
-test: test-release test-sanitize test-fuzz test-windows
+test: test-release test-sanitize test-fuzz test-windows test-web
 
 test-release:
 	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	ctest --preset release -j $(JOBS) -LE windows
+	ctest --preset release -j $(JOBS) -LE 'windows|web'
 
 test-sanitize:
 	@tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
@@ -90,6 +99,40 @@ test-windows: windows
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -L windows
 	@grep -h '^SKIPPED: ' build/release/Testing/Temporary/LastTest.log | sort -u || true
+
+# The web program into build/web: index.html, page.js, velmora.js and
+# velmora.wasm, static files for any web server.
+web:
+	@tools/ensure-packages $(WEB_PACKAGES)
+	NODE_PATH=/usr/share/nodejs cmake --preset web
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+# Serves it on http://127.0.0.1:$(WEB_PORT)/ until interrupted.
+serve-web: web
+	python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
+
+# The web build's core under Node against this build's, and the page in
+# headless Chromium (the test's npm packages from tests/web/package-lock.json;
+# none of them downloads a browser).
+test-web: web web-test-packages
+	cmake --preset release -DVELMORA_WEB_BUILD=$(CURDIR)/build/web
+	cmake --build --preset release -j $(JOBS) --target core_listing web_frames
+	ctest --preset release -j $(JOBS) -L web
+
+# In headless Chromium at 1920 x 1080 for 10 s: frames with exactly one new
+# tick, frames per second, the page's tick against the native one, the
+# download size.
+bench-web: web web-test-packages
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target web_native_tick
+	node bench/web_bench.mjs build/web build/release/bench/web_native_tick $(WEB_BENCH_PORT)
+
+# What the web tests and benchmark run on: Node and Chromium from Debian,
+# the npm packages locked in tests/web.
+web-test-packages:
+	@tools/ensure-packages $(BUILD_PACKAGES) $(WEB_PACKAGES)
+	@command -v npm >/dev/null || tools/ensure-packages npm
+	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund
 
 # Each fuzz target briefly (30 s), as part of `make test`.
 test-fuzz:
@@ -123,10 +166,11 @@ clean:
 
 # Tick time and memory in-process, then the real program end to end in a
 # full-HD window on Xvfb under openbox, every presented frame read off the
-# server.
+# server; then the web program in headless Chromium (bench-web).
 bench: build
 	@tools/ensure-packages $(TEST_PACKAGES)
 	xvfb-run -a -s "-screen 0 3840x2200x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb \
 		XDG_RUNTIME_DIR=$(CURDIR)/build/release/runtime build/release/bench/tick_bench
 	xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb \
 		XDG_RUNTIME_DIR=$(CURDIR)/build/release/runtime build/release/bench/e2e_bench
+	$(MAKE) bench-web

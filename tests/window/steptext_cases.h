@@ -1,7 +1,8 @@
 #pragma once
 
-#include <array>
-#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ struct StepTextCase {
 
 inline std::vector<StepTextCase> StepTextCases(bool commaDecimal)
 {
-    std::vector<StepTextCase> cases {
+    std::vector<StepTextCase> cases{
         { "default", "0.01", true, 0.01 },
         { "blanks around", "  0.5 \t", true, 0.5 },
         { "negative", "-0.25", true, -0.25 },
@@ -53,9 +54,15 @@ inline std::string StepTextResult(std::optional<double> value)
     if (!value) {
         return "not taken";
     }
-    std::array<char, 40> text {};
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), *value, std::chars_format::hex);
-    return { text.data(), written.ptr };
+    // Its bits in hexadecimal: every C++ library can print those (the web
+    // build's cannot print a double in hexadecimal).
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &*value, sizeof bits);
+    std::string text(16, '0');
+    for (std::size_t digit = text.size(); digit-- > 0; bits >>= 4U) {
+        text[digit] = "0123456789abcdef"[bits & 0xFU];
+    }
+    return text;
 }
 
 } // namespace Velmora::Testing

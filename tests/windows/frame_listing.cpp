@@ -4,8 +4,8 @@
 #include "motion/frame.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iomanip>
 #include <limits>
 #include <sstream>
@@ -20,10 +20,13 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 // A double by its bits: formatting would hide a difference in the last bit.
+// (Copied rather than bit_cast: the web build's C++ library lacks it.)
 std::string Bits(double value)
 {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
     std::ostringstream text;
-    text << std::hex << std::setw(16) << std::setfill('0') << std::bit_cast<std::uint64_t>(value);
+    text << std::hex << std::setw(16) << std::setfill('0') << bits;
     return text.str();
 }
 

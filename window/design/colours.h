@@ -27,6 +27,10 @@ inline constexpr std::array<Rgb, 3> FrameColours{ {
 
 constexpr Rgb ToRgb(Colour colour) { return FrameColours.at(static_cast<std::size_t>(colour)); }
 
+// The window's own background where no toolkit gives one (a page): the
+// light grey of a desktop dialog.
+inline constexpr Rgb WindowColour{ 0xF0, 0xF0, 0xF0 };
+
 // The text colour of the note about a step text that is not taken: a dark
 // red that reads as a warning on a light window background.
 inline constexpr Rgb NoteColour{ 0xB0, 0x00, 0x20 };

@@ -3,7 +3,8 @@
 #include "motion/animation.h"
 #include "window/design/layout.h"
 
-#include <charconv>
+#include <fast_float/fast_float.h>
+
 #include <cmath>
 #include <memory>
 
@@ -58,11 +59,13 @@ std::optional<double> ReadNumber(std::string_view text, const NumberConventions&
         ++at;
     }
     bool digits = false;
+    bool nonZeroDigit = false;
     bool decimalPoint = false;
     while (true) {
         if (IsDigit(next())) {
             plain += next();
             digits = true;
+            nonZeroDigit = nonZeroDigit || next() != '0';
             ++at;
         } else if (const std::size_t point = decimalPoint ? 0 : Match(rest(), conventions.decimalSeparator);
                    point > 0) {
@@ -104,10 +107,14 @@ std::optional<double> ReadNumber(std::string_view text, const NumberConventions&
         return std::nullopt;
     }
 
+    // One conversion for every build, exact and independent of the C
+    // library's locale: not every C++ library has std::from_chars for
+    // doubles. It rounds a value out of range to infinity or zero instead of
+    // saying so, and such values are not numbers here.
     double value = 0.0;
     const char* end = std::to_address(plain.cend());
-    const auto [stop, error] = std::from_chars(plain.data(), end, value);
-    if (error != std::errc{} || stop != end) {
+    const auto [stop, error] = fast_float::from_chars(plain.data(), end, value);
+    if (error != std::errc{} || stop != end || std::isinf(value) || (value == 0.0 && nonZeroDigit)) {
         return std::nullopt;
     }
     return value;

@@ -1,0 +1,90 @@
+// The web program in headless Chromium at 1920 x 1080 for 10 s:
+//   node web_bench.mjs WEB_BUILD WEB_NATIVE_TICK PORT
+// the share of browser frames that show exactly one new tick, frames per
+// second, the time of a tick in the page (compose, paint and the copy onto
+// the canvas) against the native tick at the same size, the two ways of
+// putting a frame on a canvas, and the download size.
+
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import { serve, launch, openPage } from '../tests/web/browser.mjs';
+
+const [build, nativeTick, port] = process.argv.slice(2);
+const seconds = Number(process.env.VELMORA_WEB_BENCH_SECONDS || 10);
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
+
+const server = await serve(build, Number(port));
+const browser = await launch();
+try {
+  console.log(`load average before: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')} (${os.cpus().length} cores)`);
+  const { page, problems } = await openPage(browser, `http://127.0.0.1:${port}/`,
+    { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1, locale: 'en-US' }, false);
+  await page.click('#buttonGO');
+  await page.waitForTimeout(500);
+  const from = await page.evaluate(() => velmoraRecord.frames.length);
+  await page.waitForTimeout(seconds * 1000);
+  const run = await page.evaluate((start) => ({
+    frames: velmoraRecord.frames.slice(start),
+    puts: velmoraRecord.puts.filter((put) => put.frame >= velmoraRecord.frames[start]),
+    size: [document.getElementById('pictureBox1').width, document.getElementById('pictureBox1').height],
+  }), from);
+  // The last frame may have begun before its tick was recorded.
+  const frames = run.frames.slice(0, -1);
+  const perFrame = new Map();
+  for (const put of run.puts) perFrame.set(put.frame, (perFrame.get(put.frame) || 0) + 1);
+  const exactlyOne = frames.filter((time) => perFrame.get(time) === 1).length;
+  const span = (frames[frames.length - 1] - frames[0]) / 1000;
+  const tickMs = run.puts.map((put) => put.ms).filter((ms) => ms !== undefined);
+  const putMs = run.puts.map((put) => put.putMs);
+  const intervals = frames.slice(1).map((time, i) => time - frames[i]);
+
+  // The two ways of putting a frame in the module's memory on a canvas, on
+  // a canvas of the same size: putImageData within the frame, or an
+  // ImageBitmap made from it and handed to a bitmap canvas (asynchronous: it
+  // reaches the screen a frame or more later).
+  const copies = await page.evaluate(async ([width, height]) => {
+    const image = new ImageData(new Uint8ClampedArray(width * height * 4).fill(255), width, height);
+    const context = Object.assign(document.createElement('canvas'), { width, height }).getContext('2d', { alpha: false });
+    const renderer = Object.assign(document.createElement('canvas'), { width, height }).getContext('bitmaprenderer');
+    const put = [];
+    const bitmap = [];
+    for (let i = 0; i < 60; ++i) {
+      let start = performance.now();
+      context.putImageData(image, 0, 0);
+      put.push(performance.now() - start);
+      start = performance.now();
+      renderer.transferFromImageBitmap(await createImageBitmap(image));
+      bitmap.push(performance.now() - start);
+    }
+    const middle = (values) => values.sort((a, b) => a - b)[values.length >> 1];
+    return { put: middle(put), bitmap: middle(bitmap) };
+  }, run.size);
+
+  const native = Number(execFileSync(nativeTick, run.size.map(String), { encoding: 'utf8' }));
+  const js = fs.statSync(`${build}/velmora.js`).size;
+  const wasm = fs.statSync(`${build}/velmora.wasm`).size;
+  const page_ = fs.statSync(`${build}/page.js`).size + fs.statSync(`${build}/index.html`).size;
+  const share = (100 * exactlyOne) / frames.length;
+  const ratio = median(tickMs) / native;
+
+  console.log(`canvas ${run.size[0]} x ${run.size[1]} in a 1920 x 1080 page, ${span.toFixed(1)} s`);
+  console.log(`browser frames with exactly one new tick: ${share.toFixed(2)} % (${exactlyOne} of ${frames.length}; goal 99 %)`);
+  console.log(`frames per second: ${(frames.length / span).toFixed(1)}; interval median ${median(intervals).toFixed(1)} ms, ` +
+    `99th percentile ${percentile(intervals, 0.99).toFixed(1)} ms`);
+  console.log(`tick in the page (compose, paint, putImageData): median ${median(tickMs).toFixed(2)} ms, ` +
+    `99th percentile ${percentile(tickMs, 0.99).toFixed(2)} ms; of it putImageData median ${median(putMs).toFixed(2)} ms`);
+  console.log(`native tick at that size (compose, paint, copy): median ${native.toFixed(2)} ms; ` +
+    `page / native ${ratio.toFixed(2)} (goal at most 2)`);
+  console.log(`copy onto the canvas: putImageData ${copies.put.toFixed(2)} ms, ` +
+    `ImageBitmap made and transferred ${copies.bitmap.toFixed(2)} ms (median of 60)`);
+  console.log(`download: velmora.wasm ${wasm} + velmora.js ${js} = ${((wasm + js) / 1024).toFixed(1)} KiB ` +
+    `(goal 150 KB); page.js and index.html ${page_} bytes more`);
+  console.log(`load average after: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
+  if (problems.length) console.log(`page problems: ${problems.join('; ')}`);
+} finally {
+  await browser.close();
+  server.close();
+}

@@ -1,0 +1,93 @@
+// The web program in Debian's Chromium, headless: a static server for the
+// build folder on 127.0.0.1, the browser, and a page that records what the
+// program does at each browser frame.
+
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+
+// Serves the page's files, and nothing else, from `folder`.
+export function serve(folder, port) {
+  const server = http.createServer((request, response) => {
+    const name = new URL(request.url, 'http://127.0.0.1').pathname;
+    const file = path.join(folder, name === '/' ? 'index.html' : path.basename(name));
+    const type = types[path.extname(file)];
+    if (!type || !fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => resolve(server));
+  });
+}
+
+// Flags for a browser that reaches no outside host.
+const flags = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+];
+
+export async function launch() {
+  return chromium.launch({ executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium', args: flags });
+}
+
+// Runs in the page before its own scripts: every browser frame's time, and
+// each copy onto a canvas with the frame it happened in and, when asked,
+// a hash of its pixels (32-bit FNV-1a over the bytes).
+function recorder(hashPixels) {
+  const frames = [];
+  const puts = [];
+  let current = -1;
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => request((time) => {
+    current = time;
+    const start = performance.now();
+    callback(time);
+    puts.length && puts[puts.length - 1].frame === time && (puts[puts.length - 1].ms = performance.now() - start);
+  });
+  const everyFrame = (time) => { frames.push(time); request(everyFrame); };
+  request(everyFrame);
+  const fnv = (bytes) => {
+    let hash = 0x811c9dc5;
+    for (let i = 0; i < bytes.length; ++i) hash = Math.imul(hash ^ bytes[i], 16777619);
+    return (hash >>> 0).toString(16).padStart(8, '0');
+  };
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    const start = performance.now();
+    put.call(this, image, ...rest);
+    puts.push({ frame: current, hash: hashPixels ? fnv(image.data) : '', putMs: performance.now() - start });
+  };
+  // How many browser frames had begun when each click came.
+  const clicks = [];
+  document.addEventListener('click', () => clicks.push(frames.length), true);
+  window.velmoraRecord = { frames, puts, fnv, clicks };
+}
+
+// A page of the program at `url` in a new context: `options` are the
+// context's (viewport, deviceScaleFactor, locale). Collects console errors
+// and failed requests.
+export async function openPage(browser, url, options, hashPixels = true) {
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  const problems = [];
+  page.on('console', (message) => { if (message.type() === 'error') problems.push('console: ' + message.text()); });
+  page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+  page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
+  page.on('response', (response) => { if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`); });
+  await page.addInitScript(recorder, hashPixels);
+  await page.goto(url);
+  await page.waitForSelector('#buttonClose');
+  return { context, page, problems };
+}

@@ -1,0 +1,60 @@
+// The web program's entry points: the page's script calls these when it has
+// loaded and on each of the user's actions and each browser frame.
+
+#include "window/web/webform.h"
+
+#include <emscripten/emscripten.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+// The page's one form, from load to the end of the page.
+std::optional<Velmora::WebForm>& Form()
+{
+    static std::optional<Velmora::WebForm> form;
+    return form;
+}
+
+} // namespace
+
+extern "C" {
+
+// `fontWidth` and `fontHeight`: the page font's average character width
+// and its height in CSS pixels; the separators of the browser's language.
+EMSCRIPTEN_KEEPALIVE void velmora_load(
+    double fontWidth, double fontHeight, const char* decimalSeparator, const char* groupSeparator)
+{
+    Form().emplace(Velmora::FontMeasure{ fontWidth, fontHeight },
+        Velmora::NumberConventions{ std::string(decimalSeparator), std::string(groupSeparator) });
+}
+
+EMSCRIPTEN_KEEPALIVE void velmora_go()
+{
+    if (auto& form = Form()) {
+        form->buttonGO_Click();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void velmora_close()
+{
+    if (auto& form = Form()) {
+        form->buttonClose_Click();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void velmora_step_text_changed()
+{
+    if (auto& form = Form()) {
+        form->textBox1_TextChanged();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void velmora_tick()
+{
+    if (auto& form = Form()) {
+        form->frame_Tick();
+    }
+}
+}

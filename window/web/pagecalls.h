@@ -1,0 +1,62 @@
+#pragma once
+
+// The page's side of the web shell: these are carried out by the page's
+// script (pagecalls.js) on its elements. Sizes are in CSS pixels where the
+// name says so, and in device pixels everywhere else. Strings are UTF-8.
+
+#include <cstdint>
+
+extern "C" {
+
+// The page's controls, by the role they play.
+enum VelmoraElement : int {
+    VelmoraCaption = 0,
+    VelmoraStepBox = 1,
+    VelmoraGoButton = 2,
+    VelmoraCloseButton = 3,
+    VelmoraCanvas = 4,
+    VelmoraNote = 5,
+};
+
+void velmora_page_title(const char* title);
+void velmora_page_colours(int backgroundRgb, int noteRgb);
+// Creates the element, appends it to the page (so creation order is the
+// order Tab visits), names it, and puts it `depth` layers from the front.
+void velmora_create(int element, const char* name, int depth);
+void velmora_set_text(int element, const char* text);
+void velmora_set_font(int element, const char* face, double points);
+// Bounds in CSS pixels; a negative width or height leaves that size to
+// the element's content.
+void velmora_place_css(int element, double x, double y, double width, double height);
+void velmora_focus_and_select(int element);
+
+int velmora_client_width();
+int velmora_client_height();
+// The last device-pixel row the element covers.
+int velmora_bottom_row(int element);
+
+void velmora_place_canvas(int left, int top, int width, int height);
+// A new canvas image of width x height device pixels, all transparent;
+// the previous one is released. False when none can be made.
+bool velmora_new_canvas_image(int width, int height);
+void velmora_fill_canvas(int rgb);
+// Copies width x height pixels, RGBA bytes from `pixels` in this module's
+// memory, onto the canvas image at (0, 0).
+void velmora_put_pixels(const std::uint32_t* pixels, int width, int height);
+void velmora_release_canvas_image();
+
+// Ticks come at the page's next frames while requested.
+void velmora_request_frame();
+void velmora_cancel_frame();
+
+// The step box's text, allocated with malloc; the caller frees it.
+char* velmora_step_text();
+
+// Shows the note beside the row, or under it where it does not fit; `gap`
+// (CSS pixels) is kept from the row and from the page's edges.
+void velmora_show_note(const char* text, int gap);
+void velmora_hide_note();
+
+// Tries to close the tab, then shows the ended page with this text.
+void velmora_end_page(const char* text);
+}

@@ -1,0 +1,243 @@
+// The page's side of the web shell (see pagecalls.h): the elements, the
+// canvas in device pixels and the browser's frames. Linked into the
+// module's script; holds no layout, text or colour of its own.
+
+mergeInto(LibraryManager.library, {
+  $VelmoraPage: {
+    elements: [],
+    // The pending frame request, 0 when none.
+    frame: 0,
+    context: null,
+    // Where the note goes when it fits beside the row.
+    noteLeft: '0px',
+    noteTop: '0px',
+    noteHeight: 'auto',
+    // The canvas-sized view of the module's frame buffer, kept while the
+    // buffer stays where it is.
+    image: null,
+    imageSource: null,
+    imageAt: 0,
+    css: function (rgb) {
+      return '#' + (rgb | 0x1000000).toString(16).slice(1);
+    },
+    // Device pixels to CSS pixels.
+    toCss: function (devicePixels) {
+      return devicePixels / window.devicePixelRatio + 'px';
+    },
+  },
+
+  velmora_page_title: function (title) {
+    document.title = UTF8ToString(title);
+  },
+
+  velmora_page_colours__deps: ['$VelmoraPage'],
+  velmora_page_colours: function (backgroundRgb, noteRgb) {
+    document.documentElement.style.backgroundColor = VelmoraPage.css(backgroundRgb);
+    document.documentElement.style.setProperty('--note-colour', VelmoraPage.css(noteRgb));
+  },
+
+  velmora_create__deps: ['$VelmoraPage'],
+  velmora_create: function (element, name, depth) {
+    var tags = ['label', 'input', 'button', 'button', 'canvas', 'div'];
+    var node = document.createElement(tags[element]);
+    node.id = UTF8ToString(name);
+    node.style.zIndex = String(100 - depth);
+    var page = VelmoraPage.elements;
+    if (element === 1) {
+      node.type = 'text';
+      node.autocomplete = 'off';
+      node.spellcheck = false;
+      node.addEventListener('input', function () { Module['_velmora_step_text_changed'](); });
+      if (page[0]) page[0].htmlFor = node.id;
+    } else if (element === 2) {
+      node.type = 'button';
+      node.addEventListener('click', function () { Module['_velmora_go'](); });
+    } else if (element === 3) {
+      node.type = 'button';
+      node.addEventListener('click', function () { Module['_velmora_close'](); });
+    } else if (element === 4) {
+      node.setAttribute('role', 'img');
+      node.width = 0;
+      node.height = 0;
+    } else if (element === 5) {
+      node.setAttribute('role', 'status');
+      node.setAttribute('aria-live', 'polite');
+      node.hidden = true;
+    }
+    page[element] = node;
+    document.body.appendChild(node);
+  },
+
+  velmora_set_text__deps: ['$VelmoraPage'],
+  velmora_set_text: function (element, text) {
+    var node = VelmoraPage.elements[element];
+    var value = UTF8ToString(text);
+    if (node.localName === 'input') node.value = value;
+    else if (node.localName === 'canvas') node.setAttribute('aria-label', value);
+    else node.textContent = value;
+  },
+
+  velmora_set_font__deps: ['$VelmoraPage'],
+  velmora_set_font: function (element, face, points) {
+    var style = VelmoraPage.elements[element].style;
+    // A proportional Japanese Gothic face stands in where the design's face
+    // is missing, as on the Linux desktop.
+    style.fontFamily = '"' + UTF8ToString(face) + '", "IPAPGothic", "IPAGothic", "Noto Sans CJK JP", sans-serif';
+    style.fontSize = points + 'pt';
+  },
+
+  velmora_place_css__deps: ['$VelmoraPage'],
+  velmora_place_css: function (element, x, y, width, height) {
+    var style = VelmoraPage.elements[element].style;
+    style.left = x + 'px';
+    style.top = y + 'px';
+    if (element === 5) {
+      VelmoraPage.noteLeft = style.left;
+      VelmoraPage.noteTop = style.top;
+      VelmoraPage.noteHeight = height + 'px';
+    }
+    if (width >= 0) style.width = width + 'px';
+    if (height >= 0) style.height = height + 'px';
+  },
+
+  velmora_focus_and_select__deps: ['$VelmoraPage'],
+  velmora_focus_and_select: function (element) {
+    var node = VelmoraPage.elements[element];
+    node.focus();
+    node.select();
+  },
+
+  velmora_client_width: function () {
+    return Math.round(document.documentElement.clientWidth * window.devicePixelRatio);
+  },
+
+  velmora_client_height: function () {
+    return Math.round(document.documentElement.clientHeight * window.devicePixelRatio);
+  },
+
+  velmora_bottom_row__deps: ['$VelmoraPage'],
+  velmora_bottom_row: function (element) {
+    var bounds = VelmoraPage.elements[element].getBoundingClientRect();
+    return Math.round(bounds.bottom * window.devicePixelRatio) - 1;
+  },
+
+  velmora_place_canvas__deps: ['$VelmoraPage'],
+  velmora_place_canvas: function (left, top, width, height) {
+    var style = VelmoraPage.elements[4].style;
+    style.left = VelmoraPage.toCss(left);
+    style.top = VelmoraPage.toCss(top);
+    style.width = VelmoraPage.toCss(width);
+    style.height = VelmoraPage.toCss(height);
+  },
+
+  velmora_new_canvas_image__deps: ['$VelmoraPage'],
+  velmora_new_canvas_image: function (width, height) {
+    var canvas = VelmoraPage.elements[4];
+    canvas.width = width;
+    canvas.height = height;
+    VelmoraPage.context = canvas.getContext('2d', { alpha: false });
+    VelmoraPage.image = null;
+    return VelmoraPage.context !== null && canvas.width === width && canvas.height === height;
+  },
+
+  velmora_fill_canvas__deps: ['$VelmoraPage'],
+  velmora_fill_canvas: function (rgb) {
+    var context = VelmoraPage.context;
+    context.fillStyle = VelmoraPage.css(rgb);
+    context.fillRect(0, 0, context.canvas.width, context.canvas.height);
+  },
+
+  velmora_put_pixels__deps: ['$VelmoraPage'],
+  velmora_put_pixels: function (pixels, width, height) {
+    var page = VelmoraPage;
+    if (!page.image || page.imageSource !== HEAPU8.buffer || page.imageAt !== pixels ||
+        page.image.width !== width || page.image.height !== height) {
+      page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+      page.imageSource = HEAPU8.buffer;
+      page.imageAt = pixels;
+    }
+    page.context.putImageData(page.image, 0, 0);
+  },
+
+  velmora_release_canvas_image__deps: ['$VelmoraPage'],
+  velmora_release_canvas_image: function () {
+    var canvas = VelmoraPage.elements[4];
+    VelmoraPage.image = null;
+    VelmoraPage.imageSource = null;
+    VelmoraPage.context = null;
+    canvas.width = 0;
+    canvas.height = 0;
+  },
+
+  velmora_request_frame__deps: ['$VelmoraPage'],
+  velmora_request_frame: function () {
+    if (VelmoraPage.frame === 0) {
+      VelmoraPage.frame = requestAnimationFrame(function () {
+        VelmoraPage.frame = 0;
+        Module['_velmora_tick']();
+      });
+    }
+  },
+
+  velmora_cancel_frame__deps: ['$VelmoraPage'],
+  velmora_cancel_frame: function () {
+    if (VelmoraPage.frame !== 0) {
+      cancelAnimationFrame(VelmoraPage.frame);
+      VelmoraPage.frame = 0;
+    }
+  },
+
+  velmora_step_text__deps: ['$VelmoraPage', 'malloc'],
+  velmora_step_text: function () {
+    var text = VelmoraPage.elements[1].value;
+    var size = lengthBytesUTF8(text) + 1;
+    var copy = _malloc(size);
+    if (copy) stringToUTF8(text, copy, size);
+    return copy;
+  },
+
+  velmora_show_note__deps: ['$VelmoraPage'],
+  velmora_show_note: function (text, gap) {
+    var note = VelmoraPage.elements[5];
+    var style = note.style;
+    note.hidden = false;
+    note.textContent = UTF8ToString(text);
+    // Beside the row of controls while it fits there on one line, otherwise
+    // under the row, wrapped to the page's width.
+    style.left = VelmoraPage.noteLeft;
+    style.top = VelmoraPage.noteTop;
+    style.right = 'auto';
+    style.height = VelmoraPage.noteHeight;
+    style.whiteSpace = 'nowrap';
+    if (note.getBoundingClientRect().right > document.documentElement.clientWidth - gap) {
+      var row = VelmoraPage.elements[3].getBoundingClientRect();
+      style.left = gap + 'px';
+      style.top = row.bottom + gap / 2 + 'px';
+      style.right = gap + 'px';
+      style.height = 'auto';
+      style.whiteSpace = 'normal';
+    }
+  },
+
+  velmora_hide_note__deps: ['$VelmoraPage'],
+  velmora_hide_note: function () {
+    var note = VelmoraPage.elements[5];
+    note.hidden = true;
+    note.textContent = '';
+  },
+
+  velmora_end_page__deps: ['$VelmoraPage'],
+  velmora_end_page: function (text) {
+    window.close();
+    // Still here: the browser keeps tabs that a page did not open.
+    var ended = document.createElement('p');
+    ended.id = 'ended';
+    ended.setAttribute('role', 'status');
+    ended.tabIndex = -1;
+    ended.textContent = UTF8ToString(text);
+    VelmoraPage.elements.forEach(function (node) { node.remove(); });
+    VelmoraPage.elements = [];
+    document.body.appendChild(ended);
+    ended.focus();
+  },
+});

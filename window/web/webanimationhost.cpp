@@ -1,0 +1,140 @@
+#include "window/web/webanimationhost.h"
+
+#include "window/design/colours.h"
+#include "window/design/pixelpainter.h"
+#include "window/web/pagecalls.h"
+#include "window/web/pagecolours.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace Velmora {
+
+WebAnimationHost::WebAnimationHost(NumberConventions user, int noteGap)
+    : user_(std::move(user))
+    , noteGap_(noteGap)
+{
+}
+
+// The browser's frames are the timer: one tick per frame, whatever the
+// interval asks for.
+void WebAnimationHost::StopTimer() { velmora_cancel_frame(); }
+
+void WebAnimationHost::StartTimer() { velmora_request_frame(); }
+
+void WebAnimationHost::SetTimerInterval(int /*milliseconds*/) { }
+
+// The page already has the whole viewport, the browser's counterpart of a
+// maximized window; full screen would need the user's consent and its own
+// exit key.
+void WebAnimationHost::Maximize() { }
+
+// The browser lays the page out whenever a size is read.
+void WebAnimationHost::ProcessPendingRepaints() { }
+
+int WebAnimationHost::ClientWidth() { return velmora_client_width(); }
+
+int WebAnimationHost::ClientHeight() { return velmora_client_height(); }
+
+// As on the desktop: the canvas starts on the device row right under the
+// Close button, wherever scaling has put the button's top.
+int WebAnimationHost::CloseButtonHeight() { return velmora_bottom_row(VelmoraCloseButton); }
+
+void WebAnimationHost::SetCanvasLeft(int left)
+{
+    canvasLeft_ = left;
+    PlaceCanvas();
+}
+
+void WebAnimationHost::SetCanvasTop(int top)
+{
+    canvasTop_ = top;
+    PlaceCanvas();
+}
+
+void WebAnimationHost::SetCanvasWidth(int width)
+{
+    canvasWidth_ = std::max(width, 0);
+    PlaceCanvas();
+}
+
+void WebAnimationHost::SetCanvasHeight(int height)
+{
+    canvasHeight_ = std::max(height, 0);
+    PlaceCanvas();
+}
+
+int WebAnimationHost::CanvasTop() { return canvasTop_; }
+
+int WebAnimationHost::CanvasWidth() { return canvasWidth_; }
+
+int WebAnimationHost::CanvasHeight() { return canvasHeight_; }
+
+void WebAnimationHost::PlaceCanvas() const
+{
+    velmora_place_canvas(canvasLeft_, canvasTop_, canvasWidth_, canvasHeight_);
+}
+
+bool WebAnimationHost::NewCanvasImage(int width, int height)
+{
+    return width > 0 && height > 0 && velmora_new_canvas_image(width, height);
+}
+
+void WebAnimationHost::ClearCanvasImage() { velmora_fill_canvas(PackedRgb(ToRgb(Colour::White))); }
+
+bool WebAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (pixels != offscreen_.size()) {
+        offscreen_.clear();
+        offscreen_.shrink_to_fit();
+        offscreen_.resize(pixels);
+    }
+    offscreenWidth_ = width;
+    offscreenHeight_ = height;
+    PaintShapes(shapes, { offscreen_.data(), width, height, width }, RgbaBytesColours());
+    return true;
+}
+
+void WebAnimationHost::CopyOffscreenToCanvas()
+{
+    velmora_put_pixels(offscreen_.data(), offscreenWidth_, offscreenHeight_);
+}
+
+// The browser shows the canvas's new pixels with the frame whose callback
+// changed them.
+void WebAnimationHost::RequestCanvasRepaint() { }
+
+std::string WebAnimationHost::StepText()
+{
+    const std::unique_ptr<char, decltype(&std::free)> text(velmora_step_text(), &std::free);
+    return text ? std::string(text.get()) : std::string();
+}
+
+std::optional<double> WebAnimationHost::ParseNumber(const std::string& text) { return ReadStepText(text, user_); }
+
+void WebAnimationHost::ReportStepText(bool accepted)
+{
+    if (accepted) {
+        velmora_hide_note();
+    } else {
+        velmora_show_note(StepTextNote(user_).c_str(), noteGap_);
+    }
+}
+
+void WebAnimationHost::Release()
+{
+    velmora_cancel_frame();
+    velmora_release_canvas_image();
+    offscreen_.clear();
+    offscreen_.shrink_to_fit();
+    offscreenWidth_ = 0;
+    offscreenHeight_ = 0;
+}
+
+} // namespace Velmora

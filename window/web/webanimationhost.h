@@ -1,0 +1,63 @@
+#pragma once
+
+#include "motion/animation.h"
+#include "window/design/steptext.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Velmora {
+
+// The page's side of the animation cycle: the canvas in device pixels, the
+// browser's frames as the timer, and one buffer in this module's memory
+// that each tick paints and copies onto the canvas.
+class WebAnimationHost final : public AnimationHost {
+public:
+    // `noteGap`: the note's distance from the row and the page's edges, in
+    // CSS pixels.
+    WebAnimationHost(NumberConventions user, int noteGap);
+
+    void StopTimer() override;
+    void StartTimer() override;
+    void SetTimerInterval(int milliseconds) override;
+    void Maximize() override;
+    void ProcessPendingRepaints() override;
+    int ClientWidth() override;
+    int ClientHeight() override;
+    int CloseButtonHeight() override;
+    void SetCanvasLeft(int left) override;
+    void SetCanvasTop(int top) override;
+    void SetCanvasWidth(int width) override;
+    void SetCanvasHeight(int height) override;
+    int CanvasTop() override;
+    int CanvasWidth() override;
+    int CanvasHeight() override;
+    bool NewCanvasImage(int width, int height) override;
+    void ClearCanvasImage() override;
+    bool PaintOffscreenFrame(const Frame& shapes, int width, int height) override;
+    void CopyOffscreenToCanvas() override;
+    void RequestCanvasRepaint() override;
+    std::string StepText() override;
+    std::optional<double> ParseNumber(const std::string& text) override;
+    void ReportStepText(bool accepted) override;
+
+    // Stops for good and gives back the canvas image and the frame buffer.
+    void Release();
+
+private:
+    void PlaceCanvas() const;
+
+    NumberConventions user_;
+    int noteGap_;
+    int canvasLeft_ = 0;
+    int canvasTop_ = 0;
+    int canvasWidth_ = 0;
+    int canvasHeight_ = 0;
+    // The off-screen image: kept across ticks, so that a tick neither
+    // allocates nor makes the module's memory grow.
+    std::vector<std::uint32_t> offscreen_;
+    int offscreenWidth_ = 0;
+    int offscreenHeight_ = 0;
+};
+
+} // namespace Velmora

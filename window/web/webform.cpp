@@ -1,0 +1,129 @@
+#include "window/web/webform.h"
+
+#include "window/design/colours.h"
+#include "window/web/pagecalls.h"
+#include "window/web/pagecolours.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace Velmora {
+
+namespace {
+
+// What a screen reader says for the canvas.
+constexpr std::string_view CanvasName = "Motion display: two blue discs, two orange dots circling the left one and "
+                                        "sixteen circling the right one";
+
+// What the page shows once Close has ended it and the browser kept the tab.
+constexpr std::string_view EndedText = "Velmora has ended. You can close this tab, or reload the page to start again.";
+
+struct PageControl {
+    const ControlDesign* design;
+    VelmoraElement element;
+};
+
+// In the order the page holds them, which is the order Tab visits: the
+// caption comes right before the box it names.
+constexpr std::array<PageControl, 5> PageControls{ {
+    { &Label1Design, VelmoraCaption },
+    { &TextBox1Design, VelmoraStepBox },
+    { &ButtonGODesign, VelmoraGoButton },
+    { &ButtonCloseDesign, VelmoraCloseButton },
+    { &PictureBox1Design, VelmoraCanvas },
+} };
+
+static_assert(TabOrder.size() == 3 && TabOrder.at(0) == PageControls.at(1).design
+        && TabOrder.at(1) == PageControls.at(2).design && TabOrder.at(2) == PageControls.at(3).design,
+    "the page's order of controls is the design's tab order");
+
+int Depth(const ControlDesign* design)
+{
+    for (std::size_t depth = 0; depth < FrontToBack.size(); ++depth) {
+        if (FrontToBack.at(depth) == design) {
+            return static_cast<int>(depth);
+        }
+    }
+    return static_cast<int>(FrontToBack.size());
+}
+
+std::string Text(std::string_view text) { return std::string(text); }
+
+} // namespace
+
+WebForm::WebForm(FontMeasure font, NumberConventions user)
+    : host_(std::move(user), LayoutScale(font).X(StepNoteGap))
+    , cycle_(host_)
+{
+    InitializeComponent(font);
+}
+
+void WebForm::InitializeComponent(FontMeasure font)
+{
+    const LayoutScale scale(font);
+    velmora_page_title(Text(MyFormDesign.title).c_str());
+    velmora_page_colours(PackedRgb(WindowColour), PackedRgb(NoteColour));
+
+    for (const PageControl& control : PageControls) {
+        const ControlDesign& design = *control.design;
+        velmora_create(control.element, Text(design.name).c_str(), Depth(&design));
+        velmora_set_text(control.element, Text(design.text).c_str());
+        if (design.font != nullptr) {
+            velmora_set_font(control.element, Text(design.font->face).c_str(), design.font->points);
+        }
+        const LayoutRect bounds = scale.Rect(design.bounds);
+        // The caption sizes itself to its text.
+        const bool sizesItself = &design == &Label1Design;
+        velmora_place_css(
+            control.element, bounds.x, bounds.y, sizesItself ? -1 : bounds.width, sizesItself ? -1 : bounds.height);
+    }
+    velmora_set_text(VelmoraCanvas, Text(CanvasName).c_str());
+
+    // Shown when the step text is not a number: beside Close, level with
+    // the buttons, or under them where it does not fit.
+    const LayoutRect note = scale.Rect(StepNoteDesign);
+    velmora_create(VelmoraNote, "stepProblem", 0);
+    velmora_place_css(VelmoraNote, note.x, note.y, -1, note.height);
+
+    // Typing replaces the default text, as when entering a dialog's first box.
+    velmora_focus_and_select(VelmoraStepBox);
+}
+
+void WebForm::buttonGO_Click()
+{
+    if (!ended_) {
+        cycle_.Start();
+    }
+}
+
+void WebForm::textBox1_TextChanged()
+{
+    if (!ended_) {
+        cycle_.StepTextChanged();
+    }
+}
+
+void WebForm::frame_Tick()
+{
+    if (!ended_) {
+        cycle_.Tick();
+    }
+}
+
+// A page cannot close a tab it did not open: the animation stops, its
+// images go, the browser is asked to close the tab, and where it keeps it
+// the page says that the program has ended.
+void WebForm::buttonClose_Click()
+{
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    host_.Release();
+    velmora_end_page(Text(EndedText).c_str());
+}
+
+} // namespace Velmora

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "motion/animation.h"
+#include "window/design/layout.h"
+#include "window/design/steptext.h"
+#include "window/web/webanimationhost.h"
+
+namespace Velmora {
+
+// The window as a page: its controls laid out from the shared design,
+// scaled by the page's font, and the animation cycle behind them.
+class WebForm {
+public:
+    // `font` is how the page's font measures, in CSS pixels; `user` the
+    // browser language's separators.
+    WebForm(FontMeasure font, NumberConventions user);
+
+    void buttonGO_Click();
+    void buttonClose_Click();
+    void textBox1_TextChanged();
+    void frame_Tick();
+
+    [[nodiscard]] bool Ended() const { return ended_; }
+
+private:
+    static void InitializeComponent(FontMeasure font);
+
+    WebAnimationHost host_;
+    AnimationCycle cycle_;
+    bool ended_ = false;
+};
+
+} // namespace Velmora
