@@ -151,7 +151,9 @@ void QtAnimationHost::ReportStepText(bool accepted)
         widgets_.stepProblem.hide();
         return;
     }
-    widgets_.stepProblem.Show(QString::fromStdString(StepTextNote(UserNumberConventions())));
+    // The box still holds the text just refused: nothing ran in between.
+    const NumberConventions user = UserNumberConventions();
+    widgets_.stepProblem.Show(QString::fromStdString(StepTextNote(StepTextProblemOf(StepText(), user), user)));
 }
 
 } // namespace Velmora
