@@ -23,6 +23,26 @@ if(NOT installed STREQUAL expected_files)
     message(FATAL_ERROR "the staged install under ${PREFIX} holds\n  ${installed}\nbut should hold\n  ${expected_files}")
 endif()
 
+# The menu entry and the metadata name the installed icon, and it draws.
+set(share ${STAGE}${PREFIX}/share)
+set(icon ${share}/icons/hicolor/scalable/apps/${APP_ID}.svg)
+file(STRINGS ${share}/applications/${APP_ID}.desktop desktop_icon REGEX "^Icon=")
+if(NOT desktop_icon STREQUAL "Icon=${APP_ID}")
+    message(FATAL_ERROR "the menu entry names the icon \"${desktop_icon}\", not Icon=${APP_ID}")
+endif()
+file(READ ${share}/metainfo/${APP_ID}.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<icon type=\"stock\">${APP_ID}</icon>")
+    message(FATAL_ERROR "the metadata does not name the icon ${APP_ID}")
+endif()
+find_program(RSVG_CONVERT rsvg-convert)
+if(RSVG_CONVERT)
+    execute_process(COMMAND ${RSVG_CONVERT} --width 48 --output ${STAGE}-icon-48.png ${icon}
+        RESULT_VARIABLE failed ERROR_VARIABLE errors)
+    if(failed)
+        message(FATAL_ERROR "the icon does not draw: ${errors}")
+    endif()
+endif()
+
 # No symbol table and no debug information: only what the program needs to run.
 find_program(READELF readelf REQUIRED)
 execute_process(COMMAND ${READELF} --section-headers --wide ${STAGE}${PREFIX}/bin/Velmora
