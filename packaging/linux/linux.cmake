@@ -71,8 +71,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The caption and step box look for a Japanese Gothic face and fall back to
-# whatever sans face there is, so the font is recommended, not required.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-ipafont-gothic)
+# whatever sans face there is, so the font is recommended, not required. On
+# a Wayland desktop the program runs natively with Qt's Wayland platform
+# plugin, and through XWayland without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(VELMORA_PACKAGE_MAINTAINER "Seed 8d02c931 maintainers <maintainers@users.noreply.c-seed-8d02c931.example>"
