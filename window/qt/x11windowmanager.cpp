@@ -35,11 +35,13 @@ std::optional<xcb_window_t> WindowProperty(xcb_connection_t* connection, xcb_win
 
 bool WindowManagerRuns()
 {
+    // Other platforms, the offscreen one among them, may offer the X11
+    // interface too, without a connection of their own.
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || connection == nullptr) {
         return true;
     }
-    xcb_connection_t* connection = x11->connection();
     constexpr std::string_view name = "_NET_SUPPORTING_WM_CHECK";
     // Only an existing atom: one that no window manager ever made is an answer.
     const ReplyPtr<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
