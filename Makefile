@@ -8,8 +8,10 @@ JOBS ?= $(shell nproc)
 BUILD_PACKAGES := cmake g++ make binutils pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev \
 	fonts-ipafont-gothic libxcb1-dev libxcb-shm0-dev libx11-dev libxext-dev libxdamage-dev
 # Running the window tests on a real X server with and without a window manager,
-# on a headless Wayland compositor, and the static analysis.
-TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop weston qt6-wayland clang-tidy
+# on a headless Wayland compositor, through the accessibility bus (AT-SPI) on
+# a session bus of its own, and the static analysis.
+TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop weston qt6-wayland clang-tidy \
+	at-spi2-core python3-pyatspi dbus-daemon
 # The Windows program: mingw-w64 cross-compilers, and Wine to run it.
 WINDOWS_PACKAGES := mingw-w64 wine64
 # The compiler of the 32-bit Windows program that goes into the zip.
@@ -18,8 +20,8 @@ WINDOWS_CXX ?= i686-w64-mingw32-g++
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # Installing and packaging, and checking what they produce: dpkg-shlibdeps
 # (with `file`, which CPack uses to find executables), the menu-entry and
-# metadata validators, lintian.
-PACKAGE_PACKAGES := dpkg-dev file desktop-file-utils appstream lintian
+# metadata validators, lintian, and an SVG renderer that draws the icon.
+PACKAGE_PACKAGES := dpkg-dev file desktop-file-utils appstream lintian librsvg2-bin
 # Where `make install` puts the program, and the build it takes it from.
 PREFIX ?= /usr/local
 INSTALLED_BUILD ?= build/release

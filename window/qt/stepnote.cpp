@@ -1,5 +1,8 @@
 #include "window/qt/stepnote.h"
 
+#include "window/qt/stepnoteaccessible.h"
+
+
 #include <QEvent>
 #include <QFontMetrics>
 
@@ -12,6 +15,7 @@ StepNote::StepNote(QWidget& window, const QWidget& rowEnd, int gap)
     , rowEnd_(rowEnd)
     , gap_(gap)
 {
+    StepNoteAccessible::Install();
     setWordWrap(true);
     window.installEventFilter(this);
 }
@@ -20,6 +24,9 @@ void StepNote::Show(const QString& text)
 {
     setText(text);
     Place();
+    // Shown afresh also when it was on screen already: a screen reader
+    // speaks the note again after each refused GO.
+    hide();
     show();
 }
 
