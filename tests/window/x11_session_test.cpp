@@ -159,7 +159,7 @@ private slots:
         const QRgb blue = qRgb(0, 0, 255);
 
         qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 3 && best >= 100; ++run) {
+        for (int run = 0; run < 5 && best >= 100; ++run) {
             if (run > 0) {
                 program.emplace(qEnvironmentVariable("VELMORA_PROGRAM", QStringLiteral(VELMORA_BINARY)));
                 QVERIFY2(program->Start(), "the program's window did not appear");

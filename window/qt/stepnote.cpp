@@ -2,11 +2,11 @@
 
 #include "window/qt/stepnoteaccessible.h"
 
-
 #include <QEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Velmora {
 
@@ -43,7 +43,10 @@ void StepNote::Place()
     const int windowWidth = parentWidget()->width();
     const QRect row = rowEnd_.geometry();
     const QMargins margins = contentsMargins();
-    const int lineWidth = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right();
+    // The text's exact advance, rounded up: the label wraps a line that is a
+    // fraction of a pixel wider than its room.
+    const int lineWidth = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + margins.left()
+        + margins.right();
     const int besideLeft = row.right() + 1 + gap_;
     if (besideLeft + lineWidth + gap_ <= windowWidth) {
         setGeometry(besideLeft, row.top(), lineWidth, std::max(row.height(), heightForWidth(lineWidth)));

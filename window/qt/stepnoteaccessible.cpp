@@ -18,13 +18,14 @@ QAccessibleInterface* Create(const QString& /*className*/, QObject* object)
 
 StepNoteAccessible::StepNoteAccessible(StepNote& note)
     : QAccessibleWidget(&note, QAccessible::AlertMessage)
+    , note_(note)
 {
 }
 
 QString StepNoteAccessible::text(QAccessible::Text kind) const
 {
     if (kind == QAccessible::Name) {
-        return static_cast<const StepNote*>(widget())->text();
+        return note_.text();
     }
     return QAccessibleWidget::text(kind);
 }

@@ -16,6 +16,9 @@ public:
 
     // Makes every step note present itself this way; once is enough.
     static void Install();
+
+private:
+    const StepNote& note_;
 };
 
 } // namespace Velmora
