@@ -8,10 +8,14 @@ JOBS ?= $(shell nproc)
 BUILD_PACKAGES := cmake g++ make binutils pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev \
 	libfast-float-dev fonts-ipafont-gothic libxcb1-dev libxcb-shm0-dev libx11-dev libxext-dev libxdamage-dev
 # Running the window tests on a real X server with and without a window manager,
-# on a headless Wayland compositor, and the static analysis.
-TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop weston qt6-wayland clang-tidy
+# on a headless Wayland compositor, through the accessibility bus (AT-SPI) on
+# a session bus of its own, and the static analysis.
+TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop weston qt6-wayland clang-tidy \
+	at-spi2-core python3-pyatspi dbus-daemon
 # The Windows program: mingw-w64 cross-compilers, and Wine to run it.
 WINDOWS_PACKAGES := mingw-w64 wine64
+# The compiler of the 32-bit Windows program that goes into the zip.
+WINDOWS_CXX ?= i686-w64-mingw32-g++
 # The web program (emscripten), and Node with Chromium to test it; Python's
 # http.server for `make serve-web`. npm too, where Node came without it
 # (Debian's nodejs does; a nodejs package from elsewhere may carry its own).
@@ -24,15 +28,16 @@ WEB_BENCH_PORT ?= 18159
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # Installing and packaging, and checking what they produce: dpkg-shlibdeps
 # (with `file`, which CPack uses to find executables), the menu-entry and
-# metadata validators, lintian.
-PACKAGE_PACKAGES := dpkg-dev file desktop-file-utils appstream lintian
-# Where `make install` puts the program.
+# metadata validators, lintian, and an SVG renderer that draws the icon.
+PACKAGE_PACKAGES := dpkg-dev file desktop-file-utils appstream lintian librsvg2-bin
+# Where `make install` puts the program, and the build it takes it from.
 PREFIX ?= /usr/local
+INSTALLED_BUILD ?= build/release
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 300
 
-.PHONY: all build run install uninstall package test test-release test-sanitize test-fuzz test-windows windows fuzz soak \
-	screenshot bench clean web serve-web test-web bench-web web-test-packages
+.PHONY: all build run install uninstall package package-windows test test-release test-sanitize test-fuzz test-windows \
+	windows fuzz soak screenshot bench clean web serve-web test-web bench-web web-test-packages
 
 all: build
 
@@ -44,26 +49,37 @@ build:
 run: build
 	build/release/window/qt/Velmora
 
-# The program, its menu entry, metadata, manual page and copyright under
-# PREFIX (and DESTDIR, when given). It installs what `make` built and builds
-# only when nothing is, so that `sudo make install` leaves the build alone.
-install: build/release/CMakeCache.txt
-	cmake --install build/release --prefix $(PREFIX)
+# The program, its menu entry, icon, metadata, manual page and copyright
+# under PREFIX (and DESTDIR, when given). It installs what `make` built and
+# builds only when nothing is, so that `sudo make install` leaves the build
+# alone. The program goes in stripped, as in the Debian package: its debug
+# information stays in the build.
+install: $(INSTALLED_BUILD)/CMakeCache.txt
+	cmake --install $(INSTALLED_BUILD) --prefix $(PREFIX) --strip
 
 # Removes what `make install` puts under PREFIX (and DESTDIR).
-uninstall: build/release/CMakeCache.txt
-	cmake -DBUILD=build/release -DPREFIX=$(PREFIX) -P tools/uninstall.cmake
+uninstall: $(INSTALLED_BUILD)/CMakeCache.txt
+	cmake -DBUILD=$(INSTALLED_BUILD) -DPREFIX=$(PREFIX) -P tools/uninstall.cmake
 
 build/release/CMakeCache.txt:
 	$(MAKE) build
 
-# The Debian package and the 32-bit Windows zip, in build/package.
-package: build windows web
+# The Debian package and the web zip in build/package, from the Linux packages
+# alone. Where the Windows cross compiler is already installed, the Windows zip
+# too; it is never installed for this.
+package: build web $(if $(shell command -v $(WINDOWS_CXX)),package-windows)
 	@tools/ensure-packages $(PACKAGE_PACKAGES)
 	cpack --config build/release/CPackConfig.cmake -B build/package
-	cpack --config build/windows-x86/CPackConfig.cmake -B build/package
 	cpack --config build/web/CPackConfig.cmake -B build/package
-	@ls -1 build/package/*.deb build/package/*.zip
+	@ls -1 build/package/*.deb build/package/*-web.zip
+
+# The 32-bit Windows zip in build/package, installing mingw-w64 if missing.
+package-windows:
+	@tools/ensure-packages mingw-w64
+	cmake --preset windows-x86
+	cmake --build --preset windows-x86 -j $(JOBS)
+	cpack --config build/windows-x86/CPackConfig.cmake -B build/package
+	@ls -1 build/package/*windows*.zip
 
 test: test-release test-sanitize test-fuzz test-windows test-web
 

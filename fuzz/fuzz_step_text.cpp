@@ -54,8 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         plain && std::fabs(*plain) <= Velmora::LargestStepSize) {
         Require(step.has_value() && *step == *plain);
     }
+    // A text in the plain form that is not taken is a number out of range,
+    // and the note says so.
+    if (!step && Velmora::ReadNumber(text, Velmora::PlainNumbers())) {
+        Require(Velmora::StepTextProblemOf(text, user) != Velmora::StepTextProblem::NotANumber);
+    }
     // The note's example is always taken.
-    const std::string note = Velmora::StepTextNote(user);
+    const std::string note = Velmora::StepTextNote(Velmora::StepTextProblemOf(text, user), user);
     const std::string_view example = std::string_view(note).substr(note.find("such as ") + 8);
     Require(Velmora::ReadStepText(example.substr(0, example.find(" and press")), user) == 0.01);
     return 0;

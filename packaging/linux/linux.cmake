@@ -25,10 +25,22 @@ string(REGEX REPLACE "^([0-9])$" "0\\1" month "${month}")
 set(VELMORA_RELEASE_DATE ${year}-${month}-${day})
 
 set(generated ${CMAKE_CURRENT_BINARY_DIR}/linux)
+# The menu's category for the entry and the metadata; the metadata must say it
+# itself once it names an icon.
+set(VELMORA_CATEGORY Education)
 configure_file(linux/velmora.desktop.in ${generated}/${VELMORA_APP_ID}.desktop @ONLY)
 configure_file(linux/velmora.metainfo.xml.in ${generated}/${VELMORA_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${generated}/${VELMORA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${generated}/${VELMORA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The menu icon: one frame of the display, drawn by the program's own frame
+# composition into a scalable picture.
+add_executable(velmora_frame_icon linux/frameicon.cpp)
+target_link_libraries(velmora_frame_icon PRIVATE motion velmora_design)
+set(icon ${generated}/${VELMORA_APP_ID}.svg)
+add_custom_command(OUTPUT ${icon} COMMAND velmora_frame_icon ${icon} DEPENDS velmora_frame_icon VERBATIM)
+add_custom_target(velmora_icon ALL DEPENDS ${icon})
+install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # Manual pages and changelogs are installed compressed, without a timestamp
 # in the gzip header so that the same sources give the same package.
@@ -59,8 +71,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The caption and step box look for a Japanese Gothic face and fall back to
-# whatever sans face there is, so the font is recommended, not required.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-ipafont-gothic)
+# whatever sans face there is, so the font is recommended, not required. On
+# a Wayland desktop the program runs natively with Qt's Wayland platform
+# plugin, and through XWayland without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(VELMORA_PACKAGE_MAINTAINER "Seed 8d02c931 maintainers <maintainers@users.noreply.c-seed-8d02c931.example>"

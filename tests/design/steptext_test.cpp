@@ -236,16 +236,60 @@ TEST(ReadStepText, ManyDigitsAreReadExactly)
 
 TEST(StepTextNote, GivesTheDefaultStepInTheUsersNotation)
 {
-    EXPECT_EQ(StepTextNote(EnglishUs), "Not a number. Type a step size such as 0.01 and press GO.");
-    EXPECT_EQ(StepTextNote(German), "Not a number. Type a step size such as 0,01 and press GO.");
-    EXPECT_EQ(StepTextNote(Swiss), "Not a number. Type a step size such as 0.01 and press GO.");
-    EXPECT_EQ(StepTextNote(NumberConventions{}), "Not a number. Type a step size such as 0.01 and press GO.");
+    const StepTextProblem problem = StepTextProblem::NotANumber;
+    EXPECT_EQ(StepTextNote(problem, EnglishUs), "Not a number. Type a step size such as 0.01 and press GO.");
+    EXPECT_EQ(StepTextNote(problem, German), "Not a number. Type a step size such as 0,01 and press GO.");
+    EXPECT_EQ(StepTextNote(problem, Swiss), "Not a number. Type a step size such as 0.01 and press GO.");
+    EXPECT_EQ(StepTextNote(problem, NumberConventions{}), "Not a number. Type a step size such as 0.01 and press GO.");
     // What the note suggests is taken.
     for (const NumberConventions& user : { EnglishUs, German, French, NumberConventions{ "<>", "::" } }) {
-        const std::string note = StepTextNote(user);
+        const std::string note = StepTextNote(problem, user);
         const std::string example
             = note.substr(note.find("such as ") + 8, note.find(" and") - note.find("such as ") - 8);
         EXPECT_EQ(ReadStepText(example, user), 0.01) << example;
+    }
+}
+
+// A number that is merely too large or too small in magnitude is told so, not
+// that it is no number.
+TEST(StepTextNote, SaysWhyATextIsNotTaken)
+{
+    struct NoteCase {
+        std::string text;
+        const NumberConventions& user;
+        const char* note;
+    };
+    const char* const notANumber = "Not a number. Type a step size such as 0.01 and press GO.";
+    const char* const tooLarge = "The number is too large. Type a step size such as 0.01 and press GO.";
+    const char* const tooSmall = "The number is too small. Type a step size such as 0.01 and press GO.";
+    const std::initializer_list<NoteCase> cases{
+        { "fast", EnglishUs, notANumber },
+        { "", EnglishUs, notANumber },
+        { "inf", EnglishUs, notANumber },
+        { "1e", EnglishUs, notANumber },
+        { "1.500,5", EnglishUs, notANumber },
+        // Beyond the largest step, but a double.
+        { "9.8e288", EnglishUs, tooLarge },
+        { "1e308", EnglishUs, tooLarge },
+        { "-1e300", EnglishUs, tooLarge },
+        // Beyond the double range.
+        { "1e400", EnglishUs, tooLarge },
+        { "-1e400", EnglishUs, tooLarge },
+        { std::string(400, '1'), EnglishUs, tooLarge },
+        { "0." + std::string(400, '0') + "1e800", EnglishUs, tooLarge },
+        { "1e" + std::string(100000, '9'), EnglishUs, tooLarge },
+        { "1,000e400", EnglishUs, tooLarge },
+        // So small they would become zero.
+        { "1e-400", EnglishUs, tooSmall },
+        { "-1e-400", EnglishUs, tooSmall },
+        { "0." + std::string(400, '0') + "1", EnglishUs, tooSmall },
+        { std::string(400, '1') + "e-800", EnglishUs, tooSmall },
+        { "1e-" + std::string(100000, '9'), EnglishUs, tooSmall },
+        { "0,1e-400", German, "The number is too small. Type a step size such as 0,01 and press GO." },
+    };
+    for (const NoteCase& c : cases) {
+        ASSERT_EQ(ReadStepText(c.text, c.user), std::nullopt) << c.text.substr(0, 40);
+        EXPECT_EQ(StepTextNote(StepTextProblemOf(c.text, c.user), c.user), c.note) << c.text.substr(0, 40);
     }
 }
 

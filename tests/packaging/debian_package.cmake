@@ -34,3 +34,11 @@ foreach(library libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6)
         message(FATAL_ERROR "Depends (${depends}) does not require a version of ${library}")
     endif()
 endforeach()
+
+# Recommended: the font the caption asks for, and the Wayland platform plugin.
+execute_process(COMMAND dpkg-deb --field ${PACKAGE} Recommends OUTPUT_VARIABLE recommends COMMAND_ERROR_IS_FATAL ANY)
+foreach(package fonts-ipafont-gothic qt6-wayland)
+    if(NOT recommends MATCHES "(^|, )${package}(,|$|\n)")
+        message(FATAL_ERROR "Recommends (${recommends}) does not name ${package}")
+    endif()
+endforeach()

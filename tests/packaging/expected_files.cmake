@@ -4,6 +4,7 @@ set(expected_files
     share/applications/${APP_ID}.desktop
     share/doc/velmora/changelog.gz
     share/doc/velmora/copyright
+    share/icons/hicolor/scalable/apps/${APP_ID}.svg
     share/man/man1/Velmora.1.gz
     share/metainfo/${APP_ID}.metainfo.xml
 )

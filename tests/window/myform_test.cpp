@@ -4,6 +4,7 @@
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
+#include "window/qt/steptext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -424,6 +425,33 @@ private slots:
         QVERIFY(c.timer1->isActive());
         QVERIFY(c.stepProblem->isHidden());
         QCOMPARE(form->Animation().StepSize, 0.02);
+    }
+
+    // The note tells a number out of range from text that is no number.
+    void noteSaysWhyTheStepIsNotTaken_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("problem");
+        QTest::newRow("word") << QString("fast") << static_cast<int>(Velmora::StepTextProblem::NotANumber);
+        QTest::newRow("beyond the largest step")
+            << QString("-1e300") << static_cast<int>(Velmora::StepTextProblem::TooLarge);
+        QTest::newRow("400 digits") << QString(400, '9') << static_cast<int>(Velmora::StepTextProblem::TooLarge);
+        QTest::newRow("underflow") << QString("1e-400") << static_cast<int>(Velmora::StepTextProblem::TooSmall);
+    }
+
+    void noteSaysWhyTheStepIsNotTaken()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, problem);
+        auto form = ShownForm();
+        Controls c = Find(*form);
+        c.textBox1->setText(text);
+        QTest::mouseClick(c.buttonGO, Qt::LeftButton);
+        QVERIFY(c.stepProblem->isVisible());
+        QCOMPARE(c.stepProblem->text(),
+            QString::fromStdString(Velmora::StepTextNote(
+                static_cast<Velmora::StepTextProblem>(problem), Velmora::UserNumberConventions())));
+        VerifyNoteIsWhole(*form, c);
     }
 
     void noteStaysWholeWhenTheWindowShrinks_data()

@@ -22,9 +22,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<double>("value");
+        QTest::addColumn<int>("problem");
 
         for (const Velmora::Testing::StepTextCase& row : Velmora::Testing::StepTextCases(commaDecimal)) {
-            QTest::newRow(row.name) << QString::fromUtf8(row.text) << row.taken << row.value;
+            QTest::newRow(row.name) << QString::fromStdString(row.text) << row.taken << row.value
+                                    << static_cast<int>(row.problem);
         }
     }
 
@@ -33,11 +35,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, taken);
         QFETCH(double, value);
-        const std::optional<double> parsed
-            = Velmora::ReadStepText(text.toStdString(), Velmora::UserNumberConventions());
+        QFETCH(int, problem);
+        const Velmora::NumberConventions user = Velmora::UserNumberConventions();
+        const std::optional<double> parsed = Velmora::ReadStepText(text.toStdString(), user);
         QCOMPARE(parsed.has_value(), taken);
         if (taken) {
             QCOMPARE(*parsed, value);
+        } else {
+            QCOMPARE(static_cast<int>(Velmora::StepTextProblemOf(text.toStdString(), user)), problem);
         }
     }
 
@@ -51,7 +56,8 @@ private slots:
 
     void problemShowsAnExampleInTheUsersNotation()
     {
-        const QString note = QString::fromStdString(Velmora::StepTextNote(Velmora::UserNumberConventions()));
+        const QString note = QString::fromStdString(
+            Velmora::StepTextNote(Velmora::StepTextProblem::NotANumber, Velmora::UserNumberConventions()));
         QVERIFY2(note.contains(QLocale::system().toString(0.01)), qPrintable(note));
     }
 };

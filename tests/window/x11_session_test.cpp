@@ -7,11 +7,14 @@
 
 #include <QColor>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 using Velmora::Testing::ProgramSession;
@@ -134,6 +137,44 @@ private slots:
         QVERIFY2(fromRule.isEmpty(), qPrintable(fromRule));
         qInfo("canvas %dx%d at (%d, %d) shows the frame of tick %d", canvas.width(), canvas.height(), canvas.left(),
             canvas.top(), *tick);
+    }
+
+    // Without a window manager nobody carries out the maximize request: the
+    // window takes the screen at once, and the first frame follows the press
+    // without a wait for one. A wait is there on every run, while a busy
+    // machine delays only some: the best of a few fresh runs counts.
+    void firstGoWithoutAWindowManagerPaintsAtOnce()
+    {
+        if (HasWindowManager()) {
+            QSKIP("a window manager maximizes the window");
+        }
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const int canvasTop = program->CloseButtonBottom() + 1;
+        // The left disc's centre on the maximized canvas.
+        const QPoint leftDisc(screen.width() / 4, canvasTop + (screen.height() - canvasTop) / 2);
+        const auto shownAtDisc = [&] {
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(0, leftDisc.x(), leftDisc.y(), 1, 1)
+                .toImage()
+                .pixel(0, 0);
+        };
+        const QRgb blue = qRgb(0, 0, 255);
+
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 5 && best >= 100; ++run) {
+            if (run > 0) {
+                program.emplace(qEnvironmentVariable("VELMORA_PROGRAM", QStringLiteral(VELMORA_BINARY)));
+                QVERIFY2(program->Start(), "the program's window did not appear");
+            }
+            QVERIFY(shownAtDisc() != blue);
+            program->ClickGo();
+            QElapsedTimer sincePress;
+            sincePress.start();
+            while (shownAtDisc() != blue && sincePress.elapsed() < 3000) { }
+            qInfo("the first frame came %lld ms after the press", static_cast<long long>(sincePress.elapsed()));
+            best = std::min(best, sincePress.elapsed());
+        }
+        QVERIFY2(best < 100, qPrintable(QString("the first frame came %1 ms after the press at best").arg(best)));
     }
 
     // A window laid over the stopped rings and taken away again: the canvas

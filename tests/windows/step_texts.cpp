@@ -24,8 +24,12 @@ int main(int argc, char** argv)
     _setmode(_fileno(stdout), _O_BINARY);
     const Velmora::NumberConventions user = Velmora::UserNumberConventions();
     std::cout << "decimal [" << user.decimalSeparator << "] group [" << user.groupSeparator << "]\n";
-    for (const Velmora::Testing::StepTextCase& row : Velmora::Testing::StepTextCases(std::string_view(argv[1]) == "comma")) {
-        std::cout << row.name << ": " << Velmora::Testing::StepTextResult(Velmora::ReadStepText(row.text, user)) << '\n';
+    for (const Velmora::Testing::StepTextCase& row :
+        Velmora::Testing::StepTextCases(std::string_view(argv[1]) == "comma")) {
+        std::cout << row.name << ": "
+                  << Velmora::Testing::StepTextResult(
+                         Velmora::ReadStepText(row.text, user), Velmora::StepTextProblemOf(row.text, user))
+                  << '\n';
     }
     std::cout.flush();
     return std::cout ? 0 : 1;

@@ -67,6 +67,8 @@ inline constexpr ControlDesign ButtonGODesign{ "buttonGO", { 222, 1, 75, 23 }, 4
 inline constexpr ControlDesign ButtonCloseDesign{ "buttonClose", { 331, 1, 75, 23 }, 5, true, "Close", nullptr };
 // The canvas before the first GO; each GO places it anew below the buttons.
 inline constexpr ControlDesign PictureBox1Design{ "pictureBox1", { 101, 70, 100, 50 }, 6, false, "", nullptr };
+// What a screen reader calls the canvas, which shows no text.
+inline constexpr std::string_view PictureBox1AccessibleName = "Motion display: two blue discs circled by orange dots";
 
 // Front to back: the canvas lies in front of everything, and the step box
 // in front of its caption where the two overlap.

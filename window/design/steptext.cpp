@@ -5,6 +5,7 @@
 
 #include <fast_float/fast_float.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -37,13 +38,10 @@ std::size_t MatchGroup(std::string_view rest, std::string_view separator)
     return IsNoBreakSpace(separator) && rest.starts_with(' ') ? 1 : 0;
 }
 
-} // namespace
-
-NumberConventions PlainNumbers() { return { ".", "" }; }
-
-std::optional<double> ReadNumber(std::string_view text, const NumberConventions& conventions)
+// The text rewritten in the plain form ("-1234.5e-6"), or nothing when it is
+// not a number in these conventions.
+std::optional<std::string> PlainForm(std::string_view text, const NumberConventions& conventions)
 {
-    // The number is rewritten in the plain form, then converted exactly.
     std::string plain;
     std::size_t at = 0;
     const auto rest = [&] { return text.substr(at); };
@@ -59,13 +57,11 @@ std::optional<double> ReadNumber(std::string_view text, const NumberConventions&
         ++at;
     }
     bool digits = false;
-    bool nonZeroDigit = false;
     bool decimalPoint = false;
     while (true) {
         if (IsDigit(next())) {
             plain += next();
             digits = true;
-            nonZeroDigit = nonZeroDigit || next() != '0';
             ++at;
         } else if (const std::size_t point = decimalPoint ? 0 : Match(rest(), conventions.decimalSeparator);
                    point > 0) {
@@ -106,14 +102,57 @@ std::optional<double> ReadNumber(std::string_view text, const NumberConventions&
     if (at != text.size()) {
         return std::nullopt;
     }
+    return plain;
+}
 
+// Whether a number in the plain form is 1 or more in magnitude, told from
+// where its first significant digit stands: it has no double value when it
+// is out of range.
+bool AtLeastOne(std::string_view plain)
+{
+    const std::size_t exponentAt = plain.find('e');
+    const std::string_view digits = plain.substr(0, exponentAt);
+    const std::size_t first = digits.find_first_of("123456789");
+    if (first == std::string_view::npos) {
+        return false;
+    }
+    // The power of ten of the first significant digit.
+    const std::size_t point = std::min(digits.find('.'), digits.size());
+    auto power = first < point ? static_cast<long long>(point - first - 1) : -static_cast<long long>(first - point);
+    if (exponentAt != std::string_view::npos) {
+        std::string_view exponent = plain.substr(exponentAt + 1);
+        const bool negative = exponent.starts_with('-');
+        exponent.remove_prefix(negative ? 1 : 0);
+        // Far beyond any text's length, so the sum's sign is the true one.
+        constexpr long long Beyond = 1'000'000'000'000'000;
+        long long magnitude = 0;
+        for (const char digit : exponent) {
+            magnitude = std::min(magnitude * 10 + (digit - '0'), Beyond);
+        }
+        power += negative ? -magnitude : magnitude;
+    }
+    return power >= 0;
+}
+
+} // namespace
+
+NumberConventions PlainNumbers() { return { ".", "" }; }
+
+std::optional<double> ReadNumber(std::string_view text, const NumberConventions& conventions)
+{
+    // The number is rewritten in the plain form, then converted exactly.
+    const std::optional<std::string> plain = PlainForm(text, conventions);
+    if (!plain) {
+        return std::nullopt;
+    }
     // One conversion for every build, exact and independent of the C
     // library's locale: not every C++ library has std::from_chars for
     // doubles. It rounds a value out of range to infinity or zero instead of
     // saying so, and such values are not numbers here.
     double value = 0.0;
-    const char* end = std::to_address(plain.cend());
-    const auto [stop, error] = fast_float::from_chars(plain.data(), end, value);
+    const char* end = std::to_address(plain->cend());
+    const auto [stop, error] = fast_float::from_chars(plain->data(), end, value);
+    const bool nonZeroDigit = plain->substr(0, plain->find('e')).find_first_of("123456789") != std::string::npos;
     if (error != std::errc{} || stop != end || std::isinf(value) || (value == 0.0 && nonZeroDigit)) {
         return std::nullopt;
     }
@@ -132,13 +171,25 @@ std::optional<double> ReadStepText(std::string_view text, const NumberConvention
     return value;
 }
 
-std::string StepTextNote(const NumberConventions& user)
+StepTextProblem StepTextProblemOf(std::string_view text, const NumberConventions& user)
+{
+    // In ReadStepText's order: the plain form first.
+    for (const NumberConventions& conventions : { PlainNumbers(), user }) {
+        if (const std::optional<std::string> plain = PlainForm(text, conventions)) {
+            return AtLeastOne(*plain) ? StepTextProblem::TooLarge : StepTextProblem::TooSmall;
+        }
+    }
+    return StepTextProblem::NotANumber;
+}
+
+std::string StepTextNote(StepTextProblem problem, const NumberConventions& user)
 {
     std::string example(TextBox1Design.text);
     if (const std::size_t point = example.find('.'); point != std::string::npos && !user.decimalSeparator.empty()) {
         example.replace(point, 1, user.decimalSeparator);
     }
-    return "Not a number. Type a step size such as " + example + " and press GO.";
+    return std::string(StepTextProblemTexts.at(static_cast<std::size_t>(problem))) + " Type a step size such as "
+        + example + " and press GO.";
 }
 
 } // namespace Velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,24 @@ std::optional<double> ReadNumber(std::string_view text, const NumberConventions&
 // whose magnitude is above LargestStepSize is not taken either.
 std::optional<double> ReadStepText(std::string_view text, const NumberConventions& user);
 
-// What the window says when the step text is not taken, with the default
+// Why ReadStepText does not take a text: a number whose magnitude is above
+// LargestStepSize or the double range is too large, one so small it would
+// become zero is too small, and any other text is no number at all.
+enum class StepTextProblem { NotANumber, TooLarge, TooSmall };
+
+// For a text that ReadStepText does not take.
+StepTextProblem StepTextProblemOf(std::string_view text, const NumberConventions& user);
+
+// What the note says first about each problem, in the order of
+// StepTextProblem: a user who typed a number is not told it is none.
+inline constexpr std::array<std::string_view, 3> StepTextProblemTexts{
+    "Not a number.",
+    "The number is too large.",
+    "The number is too small.",
+};
+
+// What the window says about a step text that is not taken, with the default
 // step written in the user's conventions.
-std::string StepTextNote(const NumberConventions& user);
+std::string StepTextNote(StepTextProblem problem, const NumberConventions& user);
 
 } // namespace Velmora

@@ -66,6 +66,7 @@ void MyForm::InitializeComponent(FontMeasure font)
     label1->setObjectName(Text(Label1Design.name));
     label1->setText(Text(Label1Design.text));
     label1->resize(label1->sizeHint()); // sizes itself to its text
+    label1->setBuddy(textBox1); // names the box for a screen reader
 
     textBox1->setFont(ToQFont(*TextBox1Design.font));
     textBox1->setGeometry(ToQRect(scale.Rect(TextBox1Design.bounds)));
@@ -89,6 +90,7 @@ void MyForm::InitializeComponent(FontMeasure font)
 
     pictureBox1->setGeometry(ToQRect(scale.Rect(PictureBox1Design.bounds)));
     pictureBox1->setObjectName(Text(PictureBox1Design.name));
+    pictureBox1->setAccessibleName(Text(PictureBox1AccessibleName));
 
     timer1->setObjectName(QStringLiteral("timer1"));
     timer1->setInterval(AnimationCycle::IdleTimerInterval);

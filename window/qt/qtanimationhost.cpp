@@ -6,6 +6,7 @@
 #include "window/qt/frametimer.h"
 #include "window/qt/stepnote.h"
 #include "window/qt/steptext.h"
+#include "window/qt/x11windowmanager.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -20,8 +21,8 @@ namespace Velmora {
 
 namespace {
 
-// How long a window manager gets to carry out a maximize request before the
-// window takes the screen's available area by itself (no window manager).
+// How long a running window manager gets to carry out a maximize request
+// before the window takes the screen's available area by itself.
 constexpr int MaximizeWaitMs = 400;
 
 } // namespace
@@ -42,8 +43,9 @@ void QtAnimationHost::Maximize()
     widgets_.window.showMaximized();
 
     // A window manager resizes the window some time after the request; wait
-    // for that, without taking user input meanwhile.
-    QDeadlineTimer deadline(MaximizeWaitMs);
+    // for that, without taking user input meanwhile. Without one nobody
+    // will: no wait.
+    QDeadlineTimer deadline(WindowManagerRuns() ? MaximizeWaitMs : 0);
     while (widgets_.window.size() == before && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 10);
     }
@@ -151,7 +153,9 @@ void QtAnimationHost::ReportStepText(bool accepted)
         widgets_.stepProblem.hide();
         return;
     }
-    widgets_.stepProblem.Show(QString::fromStdString(StepTextNote(UserNumberConventions())));
+    // The box still holds the text just refused: nothing ran in between.
+    const NumberConventions user = UserNumberConventions();
+    widgets_.stepProblem.Show(QString::fromStdString(StepTextNote(StepTextProblemOf(StepText(), user), user)));
 }
 
 } // namespace Velmora

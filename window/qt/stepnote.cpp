@@ -1,9 +1,12 @@
 #include "window/qt/stepnote.h"
 
+#include "window/qt/stepnoteaccessible.h"
+
 #include <QEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Velmora {
 
@@ -12,6 +15,7 @@ StepNote::StepNote(QWidget& window, const QWidget& rowEnd, int gap)
     , rowEnd_(rowEnd)
     , gap_(gap)
 {
+    StepNoteAccessible::Install();
     setWordWrap(true);
     window.installEventFilter(this);
 }
@@ -20,6 +24,9 @@ void StepNote::Show(const QString& text)
 {
     setText(text);
     Place();
+    // Shown afresh also when it was on screen already: a screen reader
+    // speaks the note again after each refused GO.
+    hide();
     show();
 }
 
@@ -36,7 +43,10 @@ void StepNote::Place()
     const int windowWidth = parentWidget()->width();
     const QRect row = rowEnd_.geometry();
     const QMargins margins = contentsMargins();
-    const int lineWidth = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right();
+    // The text's exact advance, rounded up: the label wraps a line that is a
+    // fraction of a pixel wider than its room.
+    const int lineWidth = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + margins.left()
+        + margins.right();
     const int besideLeft = row.right() + 1 + gap_;
     if (besideLeft + lineWidth + gap_ <= windowWidth) {
         setGeometry(besideLeft, row.top(), lineWidth, std::max(row.height(), heightForWidth(lineWidth)));

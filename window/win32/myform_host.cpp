@@ -181,7 +181,8 @@ void MyForm::ReportStepText(bool accepted)
         ShowWindow(stepProblem, SW_HIDE);
         return;
     }
-    SetWindowTextW(stepProblem, ToWide(StepTextNote(UserNumberConventions())).c_str());
+    const NumberConventions user = UserNumberConventions();
+    SetWindowTextW(stepProblem, ToWide(StepTextNote(StepTextProblemOf(StepText(), user), user)).c_str());
     ShowWindow(stepProblem, SW_SHOW);
 }
 
