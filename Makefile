@@ -10,8 +10,9 @@ BUILD_PACKAGES := cmake g++ make binutils pkg-config libgtest-dev libbenchmark-d
 # Running the window tests on a real X server with and without a window manager,
 # on a headless Wayland compositor, and the static analysis.
 TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop weston qt6-wayland clang-tidy
-# The Windows program: mingw-w64 cross-compilers, and Wine to run it.
-WINDOWS_PACKAGES := mingw-w64 wine64
+# The Windows program: mingw-w64 cross-compilers, and Wine to run it (`wine`
+# puts its commands, wineserver among them, on the path).
+WINDOWS_PACKAGES := mingw-w64 wine64 wine
 # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # Installing and packaging, and checking what they produce: dpkg-shlibdeps

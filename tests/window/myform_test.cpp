@@ -30,7 +30,7 @@ struct Controls {
     QPushButton* buttonClose;
     Canvas* pictureBox1;
     Velmora::FrameTimer* timer1;
-    QLabel* stepProblem;
+    QLabel* labelNote;
 };
 
 Controls Find(MyForm& form)
@@ -38,8 +38,8 @@ Controls Find(MyForm& form)
     Controls c{ form.findChild<QLabel*>("label1"), form.findChild<QLineEdit*>("textBox1"),
         form.findChild<QPushButton*>("buttonGO"), form.findChild<QPushButton*>("buttonClose"),
         form.findChild<Canvas*>("pictureBox1"), form.findChild<Velmora::FrameTimer*>("timer1"),
-        form.findChild<QLabel*>("stepProblem") };
-    Q_ASSERT(c.label1 && c.textBox1 && c.buttonGO && c.buttonClose && c.pictureBox1 && c.timer1 && c.stepProblem);
+        form.findChild<QLabel*>("labelNote") };
+    Q_ASSERT(c.label1 && c.textBox1 && c.buttonGO && c.buttonClose && c.pictureBox1 && c.timer1 && c.labelNote);
     return c;
 }
 
@@ -90,7 +90,7 @@ int DevicePixels(const QWidget& widget, int logical)
 // holds its whole text.
 void VerifyNoteIsWhole(const QWidget& form, const Controls& c)
 {
-    const QRect note = c.stepProblem->geometry();
+    const QRect note = c.labelNote->geometry();
     QVERIFY2(form.rect().contains(note),
         qPrintable(QString("note at %1,%2 %3x%4 in a window %5 wide")
                        .arg(note.x())
@@ -102,9 +102,9 @@ void VerifyNoteIsWhole(const QWidget& form, const Controls& c)
              static_cast<const QWidget*>(c.buttonGO), static_cast<const QWidget*>(c.buttonClose) }) {
         QVERIFY(!note.intersects(control->geometry()));
     }
-    const QRect text = c.stepProblem->fontMetrics().boundingRect(
-        c.stepProblem->contentsRect(), Qt::TextWordWrap, c.stepProblem->text());
-    QVERIFY2(c.stepProblem->contentsRect().contains(text),
+    const QRect text = c.labelNote->fontMetrics().boundingRect(
+        c.labelNote->contentsRect(), Qt::TextWordWrap, c.labelNote->text());
+    QVERIFY2(c.labelNote->contentsRect().contains(text),
         qPrintable(QString("text needs %1x%2").arg(text.width()).arg(text.height())));
 }
 
@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(c.timer1->interval(), 10);
         QCOMPARE(c.label1->font().family(), QString("MS UI Gothic"));
         QCOMPARE(c.textBox1->font().pointSizeF(), 12.0);
-        QVERIFY(c.stepProblem->isHidden());
+        QVERIFY(c.labelNote->isHidden());
     }
 
     void layoutScalesWithTheFontWidthAndHeightApart()
@@ -218,7 +218,7 @@ private slots:
         const Controls c = Find(form);
         QList<QWidget*> frontToBack;
         for (QObject* child : form.children()) {
-            if (auto* widget = qobject_cast<QWidget*>(child); widget != nullptr && widget != c.stepProblem) {
+            if (auto* widget = qobject_cast<QWidget*>(child); widget != nullptr && widget != c.labelNote) {
                 frontToBack.prepend(widget);
             }
         }
@@ -409,14 +409,14 @@ private slots:
         QVERIFY(AllWhite(c.pictureBox1->Image()));
         QCOMPARE(form->Animation().StepSize, before.StepSize);
         QCOMPARE(form->Animation().StepPos, before.StepPos);
-        QVERIFY(c.stepProblem->isVisible());
-        QVERIFY(c.stepProblem->text().contains("Not a number"));
+        QVERIFY(c.labelNote->isVisible());
+        QVERIFY(c.labelNote->text().contains("Not a number"));
         VerifyNoteIsWhole(*form, c);
 
         c.textBox1->setText("0.02");
         QTest::mouseClick(c.buttonGO, Qt::LeftButton);
         QVERIFY(c.timer1->isActive());
-        QVERIFY(c.stepProblem->isHidden());
+        QVERIFY(c.labelNote->isHidden());
         QCOMPARE(form->Animation().StepSize, 0.02);
     }
 
@@ -435,7 +435,7 @@ private slots:
         Controls c = Find(*form);
         c.textBox1->setText("fast");
         QTest::mouseClick(c.buttonGO, Qt::LeftButton);
-        QVERIFY(c.stepProblem->isVisible());
+        QVERIFY(c.labelNote->isVisible());
 
         form->showNormal();
         form->resize(width, form->height());
@@ -470,7 +470,7 @@ private slots:
         c.textBox1->setText(text);
         QTest::mouseClick(c.buttonGO, Qt::LeftButton);
         QCOMPARE(c.timer1->isActive(), runs);
-        QCOMPARE(c.stepProblem->isVisible(), !runs);
+        QCOMPARE(c.labelNote->isVisible(), !runs);
         QTest::qWait(20); // a few ticks, whatever the phase becomes
         QVERIFY(form->isVisible());
     }

@@ -148,10 +148,10 @@ std::optional<double> QtAnimationHost::ParseNumber(const std::string& text)
 void QtAnimationHost::ReportStepText(bool accepted)
 {
     if (accepted) {
-        widgets_.stepProblem.hide();
+        widgets_.labelNote.hide();
         return;
     }
-    widgets_.stepProblem.Show(QString::fromStdString(StepTextNote(UserNumberConventions())));
+    widgets_.labelNote.Show(QString::fromStdString(StepTextNote(UserNumberConventions())));
 }
 
 } // namespace Velmora

@@ -1,9 +1,9 @@
 #include "window/qt/stepnote.h"
 
+#include "window/design/noteplacement.h"
+
 #include <QEvent>
 #include <QFontMetrics>
-
-#include <algorithm>
 
 namespace Velmora {
 
@@ -33,17 +33,12 @@ bool StepNote::eventFilter(QObject* watched, QEvent* event)
 
 void StepNote::Place()
 {
-    const int windowWidth = parentWidget()->width();
     const QRect row = rowEnd_.geometry();
     const QMargins margins = contentsMargins();
     const int lineWidth = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right();
-    const int besideLeft = row.right() + 1 + gap_;
-    if (besideLeft + lineWidth + gap_ <= windowWidth) {
-        setGeometry(besideLeft, row.top(), lineWidth, std::max(row.height(), heightForWidth(lineWidth)));
-        return;
-    }
-    const int width = std::max(windowWidth - 2 * gap_, 1);
-    setGeometry(gap_, row.bottom() + 1 + gap_, width, heightForWidth(width));
+    const LayoutRect note = PlaceNote({ row.x(), row.y(), row.width(), row.height() }, parentWidget()->width(), gap_,
+        lineWidth, [this](int width) { return heightForWidth(width); });
+    setGeometry(note.x, note.y, note.width, note.height);
 }
 
 } // namespace Velmora
