@@ -1,30 +1,26 @@
 #include "window/qt/framepainter.h"
 
-#include "window/design/shapefilter.h"
+#include "window/design/pixelpainter.h"
 
 #include <QImage>
-#include <QPainter>
+
+#include <cstdint>
 
 namespace Velmora {
 
-void PaintFrame(QImage& image, const Frame& shapes)
+void PaintFrame(QImage& image, std::span<const FrameShape> shapes)
 {
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
-
-    for (const FrameShape& shape : shapes) {
-        if (!LeavesPixels(shape, image.width(), image.height())) {
-            continue;
-        }
-        const QRect rect(shape.x, shape.y, shape.width, shape.height);
-        painter.setBrush(ToQColor(shape.colour));
-        if (shape.kind == ShapeKind::Rectangle) {
-            painter.drawRect(rect);
-        } else {
-            painter.drawEllipse(rect);
-        }
+    if (image.isNull()) {
+        return;
     }
+    if (image.format() != QImage::Format_RGB32) {
+        image.convertTo(QImage::Format_RGB32);
+    }
+    constexpr qsizetype BytesPerPixel = 4;
+    // Format_RGB32 keeps each pixel as one aligned 32-bit word.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+    auto* const pixels = reinterpret_cast<std::uint32_t*>(image.bits());
+    PaintShapes(shapes, { pixels, image.width(), image.height(), image.bytesPerLine() / BytesPerPixel }, XrgbColours());
 }
 
 } // namespace Velmora

@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+#include <span>
+
 class QImage;
 
 namespace Velmora {
@@ -12,8 +14,10 @@ namespace Velmora {
 inline QColor ToQColor(Rgb rgb) { return { rgb.red, rgb.green, rgb.blue }; }
 inline QColor ToQColor(Colour colour) { return ToQColor(ToRgb(colour)); }
 
-// Paints the shapes onto the image in list order: solid fills, no outline,
-// no anti-aliasing. Coordinates are the image's own pixels.
-void PaintFrame(QImage& image, const Frame& shapes);
+// Paints the shapes onto the image's pixels in list order with the shared
+// pixel painter. The image is RGB32 (an image in another format is converted
+// to it first), whose pixels are the native words 0xffRRGGBB that
+// XrgbColours gives. Coordinates are the image's own pixels.
+void PaintFrame(QImage& image, std::span<const FrameShape> shapes);
 
 } // namespace Velmora
