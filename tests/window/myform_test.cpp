@@ -1,4 +1,5 @@
 #include "motion/animation.h"
+#include "tests/support/area_colour.h"
 #include "window/qt/canvas.h"
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
@@ -102,8 +103,8 @@ void VerifyNoteIsWhole(const QWidget& form, const Controls& c)
              static_cast<const QWidget*>(c.buttonGO), static_cast<const QWidget*>(c.buttonClose) }) {
         QVERIFY(!note.intersects(control->geometry()));
     }
-    const QRect text = c.labelNote->fontMetrics().boundingRect(
-        c.labelNote->contentsRect(), Qt::TextWordWrap, c.labelNote->text());
+    const QRect text
+        = c.labelNote->fontMetrics().boundingRect(c.labelNote->contentsRect(), Qt::TextWordWrap, c.labelNote->text());
     QVERIFY2(c.labelNote->contentsRect().contains(text),
         qPrintable(QString("text needs %1x%2").arg(text.width()).arg(text.height())));
 }
@@ -200,16 +201,8 @@ private slots:
             QSize(DevicePixels(*form, c.pictureBox1->width()), DevicePixels(*form, c.pictureBox1->height())));
         const QRgb background = form->palette().window().color().rgb();
         QCOMPARE(window.pixel(canvas.topLeft() - QPoint(2, 2)), background);
-        for (int y = canvas.top(); y <= canvas.bottom(); ++y) {
-            for (int x = canvas.left(); x <= canvas.right(); ++x) {
-                QVERIFY2(window.pixel(x, y) == background,
-                    qPrintable(QString("pixel %1,%2 of the canvas is #%3, not the window's background #%4")
-                                   .arg(x)
-                                   .arg(y)
-                                   .arg(window.pixel(x, y) & 0xFFFFFFu, 6, 16, QChar('0'))
-                                   .arg(background & 0xFFFFFFu, 6, 16, QChar('0'))));
-            }
-        }
+        const QString problem = Velmora::Testing::FirstPixelNotOf(window, canvas, background, "the canvas");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem + ", the window's background"));
     }
 
     void canvasLiesInFrontAndTheStepBoxInFrontOfItsCaption()
