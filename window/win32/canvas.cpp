@@ -1,12 +1,12 @@
 #include "window/win32/canvas.h"
 
-#include "window/design/colours.h"
-#include "window/design/shapefilter.h"
+#include "window/design/pixelpainter.h"
 #include "window/win32/devicecontext.h"
-#include "window/win32/gdiobject.h"
 #include "window/win32/windowowner.h"
 
-#include <array>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 namespace Velmora {
 
@@ -80,9 +80,10 @@ bool Canvas::NewImage(int width, int height)
 
 void Canvas::ClearImage()
 {
-    const GdiObject white(CreateSolidBrush(ToColorRef(ToRgb(Colour::White))));
-    const RECT all{ 0, 0, image_->Width(), image_->Height() };
-    FillRect(image_->Dc(), &all, white ? static_cast<HBRUSH>(white.get()) : GetSysColorBrush(COLOR_WINDOW));
+    GdiFlush(); // GDI is done with the pixels before they are written here
+    const std::uint32_t white = XrgbColours().at(static_cast<std::size_t>(Colour::White));
+    std::fill_n(image_->Pixels(),
+        static_cast<std::size_t>(image_->Width()) * static_cast<std::size_t>(image_->Height()), white);
 }
 
 bool Canvas::PaintOffscreen(const Frame& shapes, int width, int height)
@@ -91,37 +92,8 @@ bool Canvas::PaintOffscreen(const Frame& shapes, int width, int height)
     if (!offscreen_) {
         return false;
     }
-    const HDC dc = offscreen_->Dc();
-    const std::array<GdiObject, 3> brushes{ GdiObject(CreateSolidBrush(ToColorRef(ToRgb(Colour::White)))),
-        GdiObject(CreateSolidBrush(ToColorRef(ToRgb(Colour::Blue)))),
-        GdiObject(CreateSolidBrush(ToColorRef(ToRgb(Colour::Orange)))) };
-    for (const GdiObject& brush : brushes) {
-        if (!brush) {
-            offscreen_.reset();
-            return false;
-        }
-    }
-    // No outline: with the null pen GDI fills the ellipse one pixel short on
-    // the right and bottom, so it is given a rectangle one pixel larger.
-    const Selection pen(dc, GetStockObject(NULL_PEN));
-    const Selection brush(dc, brushes[0].get());
-    const RECT image{ 0, 0, width, height };
-    for (const FrameShape& shape : shapes) {
-        if (!LeavesPixels(shape, width, height)) {
-            continue;
-        }
-        const long long right = static_cast<long long>(shape.x) + shape.width;
-        const long long bottom = static_cast<long long>(shape.y) + shape.height;
-        const GdiObject& colour = brushes.at(static_cast<std::size_t>(shape.colour));
-        if (shape.kind == ShapeKind::Rectangle) {
-            RECT rect{ shape.x, shape.y, static_cast<LONG>(right), static_cast<LONG>(bottom) };
-            IntersectRect(&rect, &rect, &image);
-            FillRect(dc, &rect, static_cast<HBRUSH>(colour.get()));
-        } else {
-            SelectObject(dc, colour.get()); // the guard above selects the first one back
-            Ellipse(dc, shape.x, shape.y, static_cast<int>(right) + 1, static_cast<int>(bottom) + 1);
-        }
-    }
+    // The DIB's pixels are the 0xAARRGGBB words XrgbColours gives.
+    PaintShapes(shapes, { offscreen_->Pixels(), width, height, width }, XrgbColours());
     return true;
 }
 

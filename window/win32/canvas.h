@@ -33,7 +33,8 @@ public:
     // there was, when none can be made.
     bool NewImage(int width, int height);
     void ClearImage();
-    // Paints the shapes in order into a new off-screen image.
+    // Paints the shapes in order into a new off-screen image, with the
+    // shared pixel painter.
     bool PaintOffscreen(const Frame& shapes, int width, int height);
     // Copies the off-screen image onto the canvas image and releases it.
     void CopyOffscreenToImage();

@@ -27,8 +27,8 @@ public:
     [[nodiscard]] HDC Dc() const { return dc_.get(); }
     [[nodiscard]] int Width() const { return width_; }
     [[nodiscard]] int Height() const { return height_; }
-    // The first row's first pixel. GDI may still be drawing into the bitmap
-    // through Dc(): GdiFlush() before touching them.
+    // The first row's first pixel. GDI batches its drawing: after drawing
+    // through Dc(), GdiFlush() before touching the pixels.
     [[nodiscard]] std::uint32_t* Pixels() const { return pixels_; }
 
 private:
