@@ -13,6 +13,8 @@
 #include "window/qt/framepainter.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScreen>
@@ -226,6 +228,63 @@ private slots:
             const QRect shape(frame[i].x, frame[i].y, frame[i].width, frame[i].height);
             QCOMPARE(Rgb(shown, shape.center()), i < 3 ? Blue : Orange);
         }
+    }
+
+    // A minimized window shows no frames, so the rings do not turn while it
+    // is minimized: shown again, they go on from the frame they had reached.
+    // The run's ticks are told apart by the frame on screen (at step 0.003
+    // no two of the first 667 frames are alike).
+    void minimizedWindowPausesTheRings()
+    {
+        constexpr double step = 0.003;
+        constexpr int lastTick = 666;
+        Keys({ "0", "period", "0", "0", "3", "Tab", "space" });
+        QTest::qWait(500);
+        const QRect canvas = Canvas(ProgramSession::CaptureScreen());
+        QElapsedTimer clock;
+        clock.start();
+        struct Seen {
+            std::optional<int> tick;
+            qint64 ms; // when the screen was captured
+        };
+        const auto look = [&](int from) {
+            const qint64 ms = clock.elapsed();
+            const QImage shown = ProgramSession::CaptureScreen().copy(canvas);
+            return Seen{ Velmora::Testing::FrameTick(shown, step, from, lastTick), ms };
+        };
+        const Seen first = look(0);
+        QTest::qWait(1000);
+        const Seen beforeMinimizing = look(first.tick.value_or(0));
+        QVERIFY2(first.tick && beforeMinimizing.tick, "the canvas does not show a frame of the run");
+        const double ticksPerMs = static_cast<double>(*beforeMinimizing.tick - *first.tick)
+            / static_cast<double>(beforeMinimizing.ms - first.ms);
+        QVERIFY2(
+            ticksPerMs > 0.01, qPrintable(QString("the rings hardly turn: %1 ticks a second").arg(ticksPerMs * 1000)));
+
+        constexpr int minimizedMs = 2500;
+        RunTool("xdotool", { "windowminimize", "--sync", Program().WindowId() });
+        QTest::qWait(minimizedMs);
+        RunTool("xdotool", { "windowactivate", "--sync", Program().WindowId() });
+        // Wine repaints the window a moment after it is shown.
+        Seen shownAgain{ std::nullopt, 0 };
+        const QDeadlineTimer repainted(3000);
+        while (!shownAgain.tick && !repainted.hasExpired()) {
+            shownAgain = look(*beforeMinimizing.tick);
+        }
+        QVERIFY2(shownAgain.tick, "the rings did not go on from where they were");
+        QTest::qWait(500);
+        const Seen later = look(*shownAgain.tick);
+        QVERIFY2(later.tick && *later.tick > *shownAgain.tick, "the rings do not turn again");
+
+        // Running on while minimized, the ticks would span the whole time;
+        // paused, only the time the window was shown (allowing for half the
+        // minimized time to go by in the window manager's hands).
+        const int ticks = *shownAgain.tick - *beforeMinimizing.tick;
+        const qint64 elapsedMs = shownAgain.ms - beforeMinimizing.ms;
+        qInfo("%.0f ticks a second; %d ticks over %lld ms with %d ms minimized", ticksPerMs * 1000, ticks, elapsedMs,
+            minimizedMs);
+        QVERIFY2(ticks <= ticksPerMs * static_cast<double>(elapsedMs - minimizedMs / 2),
+            qPrintable(QString("%1 ticks in %2 ms, %3 of them minimized").arg(ticks).arg(elapsedMs).arg(minimizedMs)));
     }
 
     void editStopsTheRingsAndCloseGivesExitCodeZero()
