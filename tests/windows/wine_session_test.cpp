@@ -10,18 +10,22 @@
 #include "tests/support/session_test.h"
 #include "tests/support/window_manager.h"
 #include "tests/windows/wine.h"
+#include "window/design/layout.h"
 #include "window/qt/framepainter.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 using Velmora::Testing::ProgramSession;
 using Velmora::Testing::RunTool;
@@ -285,6 +289,29 @@ private slots:
             minimizedMs);
         QVERIFY2(ticks <= ticksPerMs * static_cast<double>(elapsedMs - minimizedMs / 2),
             qPrintable(QString("%1 ticks in %2 ms, %3 of them minimized").arg(ticks).arg(elapsedMs).arg(minimizedMs)));
+    }
+
+    // Windows names an edit control after the static text created right
+    // before it: a screen reader reads the step box as its caption.
+    // VELMORA_ACCESSIBLE_NAMES names the Windows helper that asks Windows'
+    // accessibility layer (MSAA) for the name.
+    void stepBoxIsNamedByItsCaption()
+    {
+        const QString helper = qEnvironmentVariable("VELMORA_ACCESSIBLE_NAMES");
+        if (helper.isEmpty()) {
+            QSKIP("VELMORA_ACCESSIBLE_NAMES names no helper");
+        }
+        QProcess names;
+        names.start(qEnvironmentVariable("VELMORA_WINE"), { helper });
+        QVERIFY(names.waitForFinished(60'000));
+        const std::vector<std::string> lines
+            = Velmora::Testing::OutputLines(names.readAllStandardOutput().toStdString());
+        QVERIFY2(names.exitCode() == 0 && !lines.empty(),
+            qPrintable(QString::fromStdString(lines.empty() ? "" : lines.front())));
+        QCOMPARE(QString::fromStdString(lines.front()).trimmed(),
+            QString::fromUtf8(
+                Velmora::Label1Design.text.data(), static_cast<qsizetype>(Velmora::Label1Design.text.size()))
+                .trimmed());
     }
 
     void editStopsTheRingsAndCloseGivesExitCodeZero()
