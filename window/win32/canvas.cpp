@@ -36,7 +36,7 @@ bool Canvas::Create(HWND parent, int id)
 
 LRESULT CALLBACK Canvas::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Canvas* self = WindowOwner<Canvas>(window, message, lParam);
+    auto* self = WindowOwner<Canvas>(window, message, lParam);
     if (self != nullptr) {
         if (message == WM_PAINT) {
             self->Paint();
@@ -54,7 +54,7 @@ void Canvas::Paint()
     const PaintDc paint(window_);
     RECT client{};
     GetClientRect(window_, &client);
-    const HBRUSH background = GetSysColorBrush(COLOR_BTNFACE);
+    HBRUSH background = GetSysColorBrush(COLOR_BTNFACE);
     if (!image_) {
         FillRect(paint.Dc(), &client, background);
         return;

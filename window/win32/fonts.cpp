@@ -48,7 +48,7 @@ SIZE TextExtent(HWND window, HFONT font, const std::wstring& text)
     const WindowDc dc(window);
     const Selection selected(dc.Dc(), font);
     SIZE extent{};
-    if (!selected.IsSelected()
+    if ((font != nullptr && !selected.IsSelected())
         || GetTextExtentPoint32W(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &extent) == FALSE) {
         return {};
     }

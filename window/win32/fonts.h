@@ -16,7 +16,8 @@ GdiObject PointFont(const std::wstring& face, double points, BYTE charset, UINT 
 // The font as the layout measures it (see FontMeasureSample); the design's
 // measure when the font cannot be measured.
 FontMeasure MeasureFont(HFONT font);
-// The size of the text in this font, as a window of this class shows it.
+// The size of the text in this font (none: the system's), as the window
+// shows it; zero when it cannot be measured.
 SIZE TextExtent(HWND window, HFONT font, const std::wstring& text);
 
 } // namespace Velmora

@@ -157,8 +157,7 @@ LayoutScale MyForm::LayOut(UINT dpi)
     uiFont = std::move(gui);
     labelFont = std::move(caption);
     textBoxFont = std::move(stepBox);
-    const HFONT measured
-        = uiFont ? static_cast<HFONT>(uiFont.get()) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HFONT measured = uiFont ? static_cast<HFONT>(uiFont.get()) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     const LayoutScale scale(MeasureFont(measured));
 
     // The caption sizes itself to its text, and ends where the step box
@@ -220,7 +219,7 @@ bool MyForm::IsSelectAll(const MSG& message) const
 
 LRESULT CALLBACK MyForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    MyForm* self = WindowOwner<MyForm>(window, message, lParam);
+    auto* self = WindowOwner<MyForm>(window, message, lParam);
     if (self == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }

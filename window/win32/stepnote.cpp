@@ -1,9 +1,9 @@
 #include "window/win32/stepnote.h"
 
 #include "window/design/noteplacement.h"
+#include "window/win32/childbounds.h"
 #include "window/win32/devicecontext.h"
 #include "window/win32/fonts.h"
-#include "window/win32/windowowner.h"
 
 namespace Velmora {
 
@@ -15,7 +15,7 @@ int HeightForWidth(HWND control, HFONT font, const std::wstring& text, int width
     const WindowDc dc(control);
     const Selection selected(dc.Dc(), font);
     RECT bounds{ 0, 0, width, 0 };
-    if (!selected.IsSelected()
+    if ((font != nullptr && !selected.IsSelected())
         || DrawTextW(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &bounds,
                DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS)
             == 0) {

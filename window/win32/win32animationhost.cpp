@@ -2,11 +2,11 @@
 
 #include "window/design/steptext.h"
 #include "window/win32/canvas.h"
+#include "window/win32/childbounds.h"
 #include "window/win32/frameclock.h"
 #include "window/win32/stepnote.h"
 #include "window/win32/steptext.h"
 #include "window/win32/widetext.h"
-#include "window/win32/windowowner.h"
 
 #include <algorithm>
 #include <string>
@@ -51,7 +51,7 @@ int Win32AnimationHost::CloseButtonHeight()
 
 RECT Win32AnimationHost::CanvasBounds() const { return ChildBounds(controls_.pictureBox1.Window()); }
 
-void Win32AnimationHost::PlaceCanvas(const RECT& bounds)
+void Win32AnimationHost::PlaceCanvas(const RECT& bounds) const
 {
     MoveWindow(controls_.pictureBox1.Window(), bounds.left, bounds.top, std::max(0L, bounds.right - bounds.left),
         std::max(0L, bounds.bottom - bounds.top), TRUE);

@@ -54,7 +54,7 @@ public:
 
 private:
     [[nodiscard]] RECT CanvasBounds() const;
-    void PlaceCanvas(const RECT& bounds);
+    void PlaceCanvas(const RECT& bounds) const;
 
     HostControls controls_;
 };

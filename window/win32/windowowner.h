@@ -17,7 +17,4 @@ template <typename Owner> Owner* WindowOwner(HWND window, UINT message, LPARAM l
     return reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-// Where a child window lies in its parent's client area.
-RECT ChildBounds(HWND child);
-
 } // namespace Velmora

@@ -1,4 +1,4 @@
-#include "window/win32/windowowner.h"
+#include "window/win32/childbounds.h"
 
 namespace Velmora {
 
