@@ -249,7 +249,7 @@ private slots:
         clock.start();
         struct Seen {
             std::optional<int> tick;
-            qint64 ms; // when the screen was captured
+            qint64 ms = 0; // when the screen was captured
         };
         const auto look = [&](int from) {
             const qint64 ms = clock.elapsed();
@@ -287,7 +287,8 @@ private slots:
         const qint64 elapsedMs = shownAgain.ms - beforeMinimizing.ms;
         qInfo("%.0f ticks a second; %d ticks over %lld ms with %d ms minimized", ticksPerMs * 1000, ticks, elapsedMs,
             minimizedMs);
-        QVERIFY2(ticks <= ticksPerMs * static_cast<double>(elapsedMs - minimizedMs / 2),
+        const double shownMs = static_cast<double>(elapsedMs) - minimizedMs / 2.0;
+        QVERIFY2(ticks <= ticksPerMs * shownMs,
             qPrintable(QString("%1 ticks in %2 ms, %3 of them minimized").arg(ticks).arg(elapsedMs).arg(minimizedMs)));
     }
 
