@@ -1,11 +1,13 @@
-// In-process timings: composing a frame, one whole tick of the real Qt host,
-// a tick with its presentation at full HD and at 3840 x 2160, and the floor a
-// tick cannot beat (filling one frame-sized buffer and copying it once).
+// In-process timings: composing a frame, painting one against memset, one
+// whole tick of the real Qt host, a tick with its presentation at full HD and
+// at 3840 x 2160, and the floor a tick cannot beat (filling one frame-sized
+// buffer and copying it once).
 // `make bench` runs it on an X server (Xvfb), where a presentation sends the
 // frame to the server; elsewhere it runs on Qt's offscreen platform.
 
 #include "motion/animation.h"
 #include "tests/support/process_status.h"
+#include "window/design/pixelpainter.h"
 #include "window/qt/canvas.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/qtanimationhost.h"
@@ -152,6 +154,45 @@ void BM_Floor(benchmark::State& state)
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
 
+// The painter alone: a frame's shapes painted into a frame-sized buffer,
+// per megapixel, against memset filling the same buffer. The two share a
+// buffer that stays in memory between runs, so neither pays for new pages.
+void BM_PaintShapes(benchmark::State& state)
+{
+    const auto width = static_cast<int>(state.range(0));
+    const auto height = static_cast<int>(state.range(1));
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const Velmora::PixelBuffer buffer{ pixels.data(), width, height, width };
+    constexpr Velmora::PixelColours Colours = Velmora::XrgbColours();
+    const double megapixels = static_cast<double>(pixels.size()) / 1e6;
+
+    double phase = 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        Velmora::PaintShapes(Velmora::ComposeFrame(width, height, phase), buffer, Colours);
+        benchmark::ClobberMemory();
+        phase = Velmora::AdvancePhase(phase, 0.01);
+    }
+    const double paintMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
+        / static_cast<double>(state.iterations());
+
+    constexpr int MemsetRuns = 101;
+    std::vector<double> memsetMs;
+    for (int i = 0; i < MemsetRuns; ++i) {
+        const auto memsetStart = std::chrono::steady_clock::now();
+        std::memset(pixels.data(), 0xFF, pixels.size() * sizeof(std::uint32_t));
+        benchmark::ClobberMemory();
+        memsetMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - memsetStart).count());
+    }
+    std::nth_element(memsetMs.begin(), memsetMs.begin() + (MemsetRuns / 2), memsetMs.end());
+
+    state.counters["ms_per_megapixel"] = paintMs / megapixels;
+    state.counters["memset_ms_per_megapixel"] = memsetMs[MemsetRuns / 2] / megapixels;
+    state.counters["vs_memset"] = paintMs / memsetMs[MemsetRuns / 2];
+}
+BENCHMARK(BM_PaintShapes)->Args({ 1920, 1080 })->Args({ 3840, 2160 })->Unit(benchmark::kMillisecond);
+
 // One tick: compose, paint off-screen, copy to the canvas image, request a
 // repaint. vs_floor is the tick's time over the floor's.
 void BM_Tick(benchmark::State& state)
@@ -179,7 +220,7 @@ constexpr std::chrono::nanoseconds FramePeriod144Hz(1'000'000'000 / 144);
 // time also holds the moments the thread waited for a processor, often while
 // the X server copied the previous request's frame. floor_ms is the floor's
 // time at the same pace and size, where the caches hold no more of the frame
-// than between two ticks.
+// than between two ticks; cpu_vs_floor is cpu_ms over floor_ms.
 void BM_TickAndPresent(benchmark::State& state)
 {
     const QSize frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -204,10 +245,11 @@ void BM_TickAndPresent(benchmark::State& state)
     }
     state.counters["on_screen_ms"] = onScreen / static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
-    state.counters["floor_ms"]
-        = Floor(static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()))
-              .Seconds(FramePeriod144Hz)
+    const double floorMs = Floor(static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()))
+                               .Seconds(FramePeriod144Hz)
         * 1e3;
+    state.counters["floor_ms"] = floorMs;
+    state.counters["cpu_vs_floor"] = state.counters["cpu_ms"] / floorMs;
 }
 BENCHMARK(BM_TickAndPresent)
     ->Args({ 1920, 1080 })

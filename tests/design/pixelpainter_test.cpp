@@ -1,5 +1,6 @@
 #include "window/design/pixelpainter.h"
 
+#include "tests/design/framehashes.h"
 #include "tests/design/referencepainter.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +44,10 @@ struct Image {
 
 // Where the painter and the reference differ, as "first pixel (x, y) and
 // count", or an empty string; padding pixels are compared too.
-std::string CompareWithReference(std::span<const FrameShape> shapes, int width, int height)
+std::string CompareWithReference(std::span<const FrameShape> shapes, int width, int height, int padding = 3)
 {
-    Image painted(width, height);
-    Image reference(width, height);
+    Image painted(width, height, padding);
+    Image reference(width, height, padding);
     PaintShapes(shapes, painted.Buffer(), Colours);
     Reference::PaintShapes(shapes, reference.Buffer(), Colours);
     if (painted.pixels == reference.pixels) {
@@ -60,7 +61,7 @@ std::string CompareWithReference(std::span<const FrameShape> shapes, int width, 
             first = i;
         }
     }
-    const auto rowLength = static_cast<std::size_t>(width + painted.padding);
+    const std::size_t rowLength = static_cast<std::size_t>(width) + static_cast<std::size_t>(painted.padding);
     return "first at (" + std::to_string(first % rowLength) + ", " + std::to_string(first / rowLength) + "), "
         + std::to_string(differing) + " differ";
 }
@@ -236,7 +237,18 @@ TEST(PaintShapes, FramesMatchTheReference)
     };
     for (const auto& c : cases) {
         const Frame frame = ComposeFrame(c.pw, c.ph, c.phase);
-        EXPECT_EQ(CompareWithReference(frame, c.pw, c.ph), "") << c.pw << " x " << c.ph << " at " << c.phase;
+        EXPECT_EQ(CompareWithReference(frame, c.pw, c.ph, 0), "") << c.pw << " x " << c.ph << " at " << c.phase;
+    }
+}
+
+// The frames every shell's canvas must hold, pinned by their hashes: a change
+// of any pixel shows here, on every target the suite runs on.
+TEST(PaintShapes, FramesHaveTheirPinnedHashes)
+{
+    for (const auto& c : Testing::FrameHashes) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(c.pw) * static_cast<std::size_t>(c.ph));
+        PaintShapes(ComposeFrame(c.pw, c.ph, c.phase), { pixels.data(), c.pw, c.ph, c.pw }, Colours);
+        EXPECT_EQ(Testing::FrameHash(pixels), c.hash) << c.pw << " x " << c.ph << " at " << c.phase;
     }
 }
 
@@ -302,7 +314,9 @@ TEST(PaintShapes, RandomShapeListsMatchTheReference)
             shape = { between(0, 1) == 0 ? ShapeKind::Rectangle : ShapeKind::Ellipse,
                 static_cast<Colour>(between(0, 2)), coordinate(width), coordinate(height), size(width), size(height) };
         }
-        const std::string difference = CompareWithReference(shapes, width, height);
+        // Without padding, runs can join across the end of a row.
+        const int padding = between(0, 1) * 3;
+        const std::string difference = CompareWithReference(shapes, width, height, padding);
         ASSERT_EQ(difference, "") << "list " << list << " on " << width << " x " << height;
     }
 }

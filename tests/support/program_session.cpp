@@ -1,6 +1,8 @@
 #include "tests/support/program_session.h"
 
 #include "motion/animation.h"
+#include "tests/design/referencepainter.h"
+#include "window/design/pixelpainter.h"
 #include "window/qt/framepainter.h"
 #include "window/qt/myform.h"
 
@@ -13,6 +15,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace Velmora::Testing {
@@ -44,6 +48,48 @@ std::optional<int> FrameTick(const QImage& shown, double step, int first, int la
         }
     }
     return std::nullopt;
+}
+
+QString DifferenceFromRule(const QImage& shown, double step, int tick)
+{
+    double phase = 0.0;
+    for (int i = 0; i < tick; ++i) {
+        phase = AdvancePhase(phase, step);
+    }
+    const QImage screen = shown.convertToFormat(QImage::Format_RGB32);
+    QImage expected(screen.size(), QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    constexpr PixelColours Colours = XrgbColours();
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): RGB32 pixels are aligned 32-bit words
+    auto* const pixels = reinterpret_cast<std::uint32_t*>(expected.bits());
+    Reference::PaintShapes(ComposeFrame(screen.width(), screen.height(), phase),
+        { pixels, expected.width(), expected.height(), expected.bytesPerLine() / 4 }, Colours);
+
+    int wrong = 0;
+    int foreign = 0;
+    QPoint firstWrong;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb pixel = screen.pixel(x, y) | 0xFF000000U;
+            if (std::find(Colours.begin(), Colours.end(), pixel) == Colours.end()) {
+                ++foreign;
+            }
+            if (pixel != expected.pixel(x, y)) {
+                firstWrong = wrong == 0 ? QPoint(x, y) : firstWrong;
+                ++wrong;
+            }
+        }
+    }
+    if (wrong == 0) {
+        return {};
+    }
+    return QStringLiteral("%1 pixels differ from the rule's frame of tick %2, the first at (%3, %4); %5 are of none of "
+                          "the frame's colours")
+        .arg(wrong)
+        .arg(tick)
+        .arg(firstWrong.x())
+        .arg(firstWrong.y())
+        .arg(foreign);
 }
 
 ProgramSession::ProgramSession(QString binary, QStringList arguments)

@@ -20,6 +20,12 @@ QString RunTool(const QString& program, const QStringList& arguments);
 // at this step that started from phase 0.
 std::optional<int> FrameTick(const QImage& shown, double step, int first, int last);
 
+// How the image differs from tick `tick`'s frame of a run at this step, the
+// frame painted pixel by pixel by the coverage rule itself rather than by
+// the painter the program shares: colours other than the frame's three, and
+// pixels of the wrong colour. Empty when they are the same.
+QString DifferenceFromRule(const QImage& shown, double step, int tick);
+
 // The real program on the current X display, driven by real input events
 // (xdotool) and seen through screen captures.
 class ProgramSession {

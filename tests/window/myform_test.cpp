@@ -1,4 +1,5 @@
 #include "motion/animation.h"
+#include "tests/design/referencepainter.h"
 #include "tests/support/area_colour.h"
 #include "window/qt/canvas.h"
 #include "window/qt/framepainter.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 using Velmora::Canvas;
@@ -44,12 +46,16 @@ Controls Find(MyForm& form)
     return c;
 }
 
-// The image a frame at this phase must show, painted the way the window
-// paints it.
+// The image a frame at this phase must show, painted one pixel at a time by
+// the coverage rule itself, not by the painter the window shares.
 QImage ExpectedFrame(int pw, int ph, double phase)
 {
     QImage image(pw, ph, QImage::Format_RGB32);
-    Velmora::PaintFrame(image, Velmora::ComposeFrame(pw, ph, phase));
+    image.fill(Qt::black);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): RGB32 pixels are aligned 32-bit words
+    auto* const pixels = reinterpret_cast<std::uint32_t*>(image.bits());
+    Velmora::Reference::PaintShapes(Velmora::ComposeFrame(pw, ph, phase),
+        { pixels, image.width(), image.height(), image.bytesPerLine() / 4 }, Velmora::XrgbColours());
     return image;
 }
 

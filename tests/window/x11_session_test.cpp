@@ -113,6 +113,8 @@ private slots:
         const std::optional<int> tick = Velmora::Testing::FrameTick(Program().CaptureCanvas(), 0.01, 0, 5000);
         QVERIFY2(tick.has_value(), "the canvas does not show an exact frame");
         QVERIFY2(*tick > 0, "the rings did not turn");
+        const QString fromRule = Velmora::Testing::DifferenceFromRule(Program().CaptureCanvas(), 0.01, *tick);
+        QVERIFY2(fromRule.isEmpty(), qPrintable(fromRule));
         qInfo("canvas %dx%d at (%d, %d) shows the frame of tick %d", canvas.width(), canvas.height(), canvas.left(),
             canvas.top(), *tick);
     }

@@ -3,26 +3,30 @@
 #include "window/design/wideproduct.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace Velmora {
 
 namespace {
 
-// A half-open run of columns [left, right) in one colour.
+// A half-open run of columns [left, right) in one colour, an index into the
+// buffer's colours.
 struct Span {
     std::int64_t left;
     std::int64_t right;
-    std::uint32_t colour;
+    std::size_t colour;
 };
 
 // A shape with its rows clipped to the buffer and the squares that its
 // ellipse test uses, computed once per paint.
 struct PreparedShape {
     ShapeKind kind;
-    std::uint32_t colour;
+    std::size_t colour;
     std::int64_t x;
     std::int64_t y;
     std::int64_t width;
@@ -69,8 +73,7 @@ Span EllipseRowSpan(const PreparedShape& shape, std::int64_t py)
     return { shape.x + ((widest - m) / 2), shape.x + ((widest + m) / 2) + 1, shape.colour };
 }
 
-std::vector<PreparedShape> PrepareShapes(
-    std::span<const FrameShape> shapes, std::int64_t rows, const PixelColours& colours)
+std::vector<PreparedShape> PrepareShapes(std::span<const FrameShape> shapes, std::int64_t rows)
 {
     std::vector<PreparedShape> prepared;
     prepared.reserve(shapes.size());
@@ -86,11 +89,77 @@ std::vector<PreparedShape> PrepareShapes(
         }
         const std::int64_t width = shape.width;
         const std::int64_t height = shape.height;
-        prepared.push_back({ shape.kind, colours.at(static_cast<std::size_t>(shape.colour)), shape.x, y, width, height,
-            firstRow, endRow, static_cast<std::uint64_t>(width * width), static_cast<std::uint64_t>(height * height) });
+        prepared.push_back({ shape.kind, static_cast<std::size_t>(shape.colour), shape.x, y, width, height, firstRow,
+            endRow, static_cast<std::uint64_t>(width * width), static_cast<std::uint64_t>(height * height) });
     }
     return prepared;
 }
+
+// Writes runs of one colour. Runs go out through the C library, whose
+// memset and memcpy are the fastest stores on every target (a loop storing
+// one 32-bit word after another is often not vectorised): memset for a
+// colour whose four bytes are the same, as white's are, else a copy from a
+// row of that colour. A run that continues the previous one in memory in
+// the same colour (the end of one row and the start of the next, when rows
+// lie back to back) joins it, so bands of whole rows go out as one block.
+class RunWriter {
+public:
+    RunWriter(const PixelColours& colours, std::size_t columns)
+        : colours_(colours)
+        , columns_(columns)
+        , colourRows_(colours.size() * columns)
+    {
+        for (std::size_t c = 0; c < colours.size(); ++c) {
+            sameBytes_.at(c) = colours.at(c) == (colours.at(c) & 0xFFU) * 0x01010101U;
+            std::fill_n(colourRows_.begin() + static_cast<std::ptrdiff_t>(c * columns), columns, colours.at(c));
+        }
+    }
+
+    void Add(std::uint32_t* first, std::size_t count, std::size_t colour)
+    {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+        if (count_ > 0 && colour == colour_ && first == first_ + count_) {
+            count_ += count;
+            return;
+        }
+        Finish();
+        first_ = first;
+        count_ = count;
+        colour_ = colour;
+    }
+
+    // Writes the run held back.
+    void Finish()
+    {
+        if (count_ == 0) {
+            return;
+        }
+        const std::size_t bytes = count_ * sizeof(std::uint32_t);
+        if (sameBytes_.at(colour_)) {
+            std::memset(first_, static_cast<int>(colours_.at(colour_) & 0xFFU), bytes);
+        } else {
+            // A joined run can be longer than a row: copy a row at a time.
+            std::uint32_t* to = first_;
+            std::size_t left = count_;
+            while (left > 0) {
+                const std::size_t piece = std::min(left, columns_);
+                std::memcpy(to, &colourRows_[colour_ * columns_], piece * sizeof(std::uint32_t));
+                to += piece; // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+                left -= piece;
+            }
+        }
+        count_ = 0;
+    }
+
+private:
+    const PixelColours& colours_;
+    std::size_t columns_;
+    std::vector<std::uint32_t> colourRows_;
+    std::array<bool, std::tuple_size_v<PixelColours>> sameBytes_{};
+    std::uint32_t* first_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t colour_ = 0;
+};
 
 } // namespace
 
@@ -100,8 +169,9 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
         return;
     }
     const std::int64_t columns = buffer.width;
-    const std::vector<PreparedShape> prepared = PrepareShapes(shapes, buffer.height, colours);
+    const std::vector<PreparedShape> prepared = PrepareShapes(shapes, buffer.height);
 
+    RunWriter writer(colours, static_cast<std::size_t>(columns));
     std::vector<Span> spans;
     std::vector<std::int64_t> edges;
     spans.reserve(prepared.size());
@@ -139,11 +209,11 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
         // their colour. Neighbouring pieces of one colour go out as one run.
         std::int64_t runStart = 0;
         std::int64_t runEnd = 0;
-        std::uint32_t runColour = 0;
+        std::size_t runColour = 0;
         const auto flush = [&] {
             if (runStart < runEnd) {
                 // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-                std::fill(row + runStart, row + runEnd, runColour);
+                writer.Add(row + runStart, static_cast<std::size_t>(runEnd - runStart), runColour);
             }
         };
         for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
@@ -163,6 +233,7 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
         }
         flush();
     }
+    writer.Finish();
 }
 
 } // namespace Velmora
