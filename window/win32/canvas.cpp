@@ -74,7 +74,7 @@ bool Canvas::NewImage(int width, int height)
         return false;
     }
     image_ = std::move(image);
-    InvalidateRect(window_, nullptr, FALSE);
+    RequestRepaint();
     return true;
 }
 
@@ -103,6 +103,11 @@ void Canvas::CopyOffscreenToImage()
     offscreen_.reset();
 }
 
-void Canvas::RequestRepaint() { InvalidateRect(window_, nullptr, FALSE); }
+void Canvas::RequestRepaint()
+{
+    if (window_ != nullptr) { // a null window would repaint the whole desktop
+        InvalidateRect(window_, nullptr, FALSE);
+    }
+}
 
 } // namespace Velmora

@@ -24,11 +24,14 @@ public:
 
     // The canvas's window class, once per process.
     static bool RegisterClass();
-    // The canvas window in `parent`; false when it cannot be made.
+    // The canvas window in `parent`; false when it cannot be made. Without
+    // one the canvas still keeps and paints its images, unseen.
     bool Create(HWND parent, int id);
     [[nodiscard]] HWND Window() const { return window_; }
 
     [[nodiscard]] bool HasImage() const { return image_ != nullptr; }
+    // The canvas image, null before the first; for tests of what it holds.
+    [[nodiscard]] const Dib* Image() const { return image_.get(); }
     // A new blank image becomes the canvas image; false, keeping the one
     // there was, when none can be made.
     bool NewImage(int width, int height);
