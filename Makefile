@@ -12,8 +12,9 @@ BUILD_PACKAGES := cmake g++ make binutils pkg-config libgtest-dev libbenchmark-d
 # a session bus of its own, and the static analysis.
 TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop weston qt6-wayland clang-tidy \
 	at-spi2-core python3-pyatspi dbus-daemon
-# The Windows program: mingw-w64 cross-compilers, and Wine to run it.
-WINDOWS_PACKAGES := mingw-w64 wine64
+# The Windows program: mingw-w64 cross-compilers, and Wine to run it (`wine`
+# puts its commands, wineserver among them, on the path).
+WINDOWS_PACKAGES := mingw-w64 wine64 wine
 # The compiler of the 32-bit Windows program that goes into the zip.
 WINDOWS_CXX ?= i686-w64-mingw32-g++
 # The web program (emscripten), and Node with Chromium to test it; Python's

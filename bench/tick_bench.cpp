@@ -118,13 +118,13 @@ struct Window {
     QPushButton* closeButton = new QPushButton(&window);
     Velmora::Canvas* canvas = new Velmora::Canvas(&window);
     QLineEdit* stepBox = new QLineEdit(QStringLiteral("0.01"), &window);
-    Velmora::StepNote* stepProblem = new Velmora::StepNote(window, *closeButton, 12);
+    Velmora::StepNote* labelNote = new Velmora::StepNote(window, *closeButton, 12);
     Velmora::FrameTimer* timer = new Velmora::FrameTimer(window);
     SizedHost host;
     Velmora::AnimationCycle cycle{ host };
 
     explicit Window(QSize frame = QSize(FrameWidth, FrameHeight))
-        : host(Velmora::HostWidgets{ window, *closeButton, *canvas, *stepBox, *stepProblem, *timer }, frame)
+        : host(Velmora::HostWidgets{ window, *closeButton, *canvas, *stepBox, *labelNote, *timer }, frame)
     {
         window.resize(frame.width(), frame.height() + 40);
         window.show();

@@ -50,12 +50,5 @@ TEST(DesignLayout, TabVisitsTheStepBoxThenGoThenClose)
     EXPECT_EQ(names, (std::vector<std::string>{ "textBox1", "buttonGO", "buttonClose" }));
 }
 
-TEST(DesignLayout, TheNoteStartsRightOfCloseLevelWithTheButtons)
-{
-    EXPECT_GT(StepNoteDesign.x, ButtonCloseDesign.bounds.Right());
-    EXPECT_EQ(StepNoteDesign.y, ButtonCloseDesign.bounds.y);
-    EXPECT_EQ(StepNoteDesign.height, ButtonCloseDesign.bounds.height);
-}
-
 } // namespace
 } // namespace Velmora

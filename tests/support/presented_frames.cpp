@@ -43,8 +43,8 @@ public:
         while (static_cast<int>(phases_.size()) <= tick) {
             phases_.push_back(AdvancePhase(phases_.back(), step_));
         }
-        PaintFrame(expected_,
-            ComposeFrame(expected_.width(), expected_.height(), phases_[static_cast<std::size_t>(tick)]));
+        PaintFrame(
+            expected_, ComposeFrame(expected_.width(), expected_.height(), phases_[static_cast<std::size_t>(tick)]));
         return shown == expected_; // RGB32 compares without the alpha byte
     }
 
@@ -210,8 +210,8 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
         PresentedFrame frame;
         frame.presentations = x_->presentations;
         frame.readNs = x_->clock.nsecsElapsed();
-        const QImage shown(static_cast<const uchar*>(static_cast<const void*>(x_->image->data)), x_->area.width(), x_->area.height(),
-            x_->image->bytes_per_line, QImage::Format_RGB32);
+        const QImage shown(static_cast<const uchar*>(static_cast<const void*>(x_->image->data)), x_->area.width(),
+            x_->area.height(), x_->image->bytes_per_line, QImage::Format_RGB32);
         if (namer.IsWhite(shown)) {
             frame.tick = -1;
         } else {

@@ -52,10 +52,10 @@ private:
 // What a sequence of presented frames says about the ticks they show.
 struct FrameSteps {
     int presentations = 0; // presentations seen in all
-    int read = 0;          // frames read
-    int named = 0;         // frames read that show an exact frame (or the start's white)
+    int read = 0; // frames read
+    int named = 0; // frames read that show an exact frame (or the start's white)
     int adjacentPairs = 0; // pairs of named frames read with no presentation between them
-    int oneTickApart = 0;  // of those, the pairs exactly one tick apart
+    int oneTickApart = 0; // of those, the pairs exactly one tick apart
     // Pairs of named frames whose tick difference is not their number of
     // presentations apart: some presentation showed no step or more than one.
     int inconsistentPairs = 0;

@@ -142,7 +142,7 @@ async function session(page, scale) {
   await page.click('#buttonGO');
   await page.waitForTimeout(200);
   const note = await page.evaluate(() => {
-    const n = document.getElementById('stepProblem');
+    const n = document.getElementById('labelNote');
     return { hidden: n.hidden, text: n.textContent, live: n.getAttribute('aria-live'), colour: getComputedStyle(n).color };
   });
   check(!note.hidden && note.text.includes('0.01') && note.live === 'polite', 'a bad step shows the note in a live region', JSON.stringify(note));
@@ -154,7 +154,7 @@ async function session(page, scale) {
   await page.fill('#textBox1', '0.01');
   await page.click('#buttonGO');
   await page.waitForTimeout(300);
-  check((await record(page)).puts.length > stopped && await page.evaluate(() => document.getElementById('stepProblem').hidden),
+  check((await record(page)).puts.length > stopped && await page.evaluate(() => document.getElementById('labelNote').hidden),
     'the next GO with a number starts again and hides the note');
   await page.screenshot({ path: `${build}/screenshot-${scale}.png` });
 
@@ -192,7 +192,7 @@ async function language(page, locale) {
     await page.click('#buttonGO');
     await page.waitForTimeout(300);
     const puts = (await record(page)).puts.slice(before);
-    const noteHidden = await page.evaluate(() => document.getElementById('stepProblem').hidden);
+    const noteHidden = await page.evaluate(() => document.getElementById('labelNote').hidden);
     if (step === null) {
       check(puts.length === 0 && !noteHidden, `${locale}: "${text}" is not a number`);
       continue;
@@ -202,7 +202,7 @@ async function language(page, locale) {
     check(noteHidden && puts.length >= 3 && puts.slice(0, 3).every((put, i) => put.hash === expected[i]),
       `${locale}: "${text}" runs at ${step} a tick`);
   }
-  const note = await page.evaluate(() => document.getElementById('stepProblem').textContent);
+  const note = await page.evaluate(() => document.getElementById('labelNote').textContent);
   check(note.includes(locale === 'de-DE' ? '0,01' : '0.01'), `${locale}: the note writes the default step the ${locale} way`, note);
 }
 

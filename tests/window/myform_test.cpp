@@ -1,5 +1,6 @@
 #include "motion/animation.h"
 #include "tests/design/referencepainter.h"
+#include "tests/support/area_colour.h"
 #include "window/qt/canvas.h"
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
@@ -33,7 +34,7 @@ struct Controls {
     QPushButton* buttonClose;
     Canvas* pictureBox1;
     Velmora::FrameTimer* timer1;
-    QLabel* stepProblem;
+    QLabel* labelNote;
 };
 
 Controls Find(MyForm& form)
@@ -41,8 +42,8 @@ Controls Find(MyForm& form)
     Controls c{ form.findChild<QLabel*>("label1"), form.findChild<QLineEdit*>("textBox1"),
         form.findChild<QPushButton*>("buttonGO"), form.findChild<QPushButton*>("buttonClose"),
         form.findChild<Canvas*>("pictureBox1"), form.findChild<Velmora::FrameTimer*>("timer1"),
-        form.findChild<QLabel*>("stepProblem") };
-    Q_ASSERT(c.label1 && c.textBox1 && c.buttonGO && c.buttonClose && c.pictureBox1 && c.timer1 && c.stepProblem);
+        form.findChild<QLabel*>("labelNote") };
+    Q_ASSERT(c.label1 && c.textBox1 && c.buttonGO && c.buttonClose && c.pictureBox1 && c.timer1 && c.labelNote);
     return c;
 }
 
@@ -97,7 +98,7 @@ int DevicePixels(const QWidget& widget, int logical)
 // holds its whole text.
 void VerifyNoteIsWhole(const QWidget& form, const Controls& c)
 {
-    const QRect note = c.stepProblem->geometry();
+    const QRect note = c.labelNote->geometry();
     QVERIFY2(form.rect().contains(note),
         qPrintable(QString("note at %1,%2 %3x%4 in a window %5 wide")
                        .arg(note.x())
@@ -109,9 +110,9 @@ void VerifyNoteIsWhole(const QWidget& form, const Controls& c)
              static_cast<const QWidget*>(c.buttonGO), static_cast<const QWidget*>(c.buttonClose) }) {
         QVERIFY(!note.intersects(control->geometry()));
     }
-    const QRect text = c.stepProblem->fontMetrics().boundingRect(
-        c.stepProblem->contentsRect(), Qt::TextWordWrap, c.stepProblem->text());
-    QVERIFY2(c.stepProblem->contentsRect().contains(text),
+    const QRect text
+        = c.labelNote->fontMetrics().boundingRect(c.labelNote->contentsRect(), Qt::TextWordWrap, c.labelNote->text());
+    QVERIFY2(c.labelNote->contentsRect().contains(text),
         qPrintable(QString("text needs %1x%2").arg(text.width()).arg(text.height())));
 }
 
@@ -181,7 +182,7 @@ private slots:
         QCOMPARE(c.timer1->interval(), 10);
         QCOMPARE(c.label1->font().family(), QString("MS UI Gothic"));
         QCOMPARE(c.textBox1->font().pointSizeF(), 12.0);
-        QVERIFY(c.stepProblem->isHidden());
+        QVERIFY(c.labelNote->isHidden());
     }
 
     void layoutScalesWithTheFontWidthAndHeightApart()
@@ -207,16 +208,8 @@ private slots:
             QSize(DevicePixels(*form, c.pictureBox1->width()), DevicePixels(*form, c.pictureBox1->height())));
         const QRgb background = form->palette().window().color().rgb();
         QCOMPARE(window.pixel(canvas.topLeft() - QPoint(2, 2)), background);
-        for (int y = canvas.top(); y <= canvas.bottom(); ++y) {
-            for (int x = canvas.left(); x <= canvas.right(); ++x) {
-                QVERIFY2(window.pixel(x, y) == background,
-                    qPrintable(QString("pixel %1,%2 of the canvas is #%3, not the window's background #%4")
-                                   .arg(x)
-                                   .arg(y)
-                                   .arg(window.pixel(x, y) & 0xFFFFFFu, 6, 16, QChar('0'))
-                                   .arg(background & 0xFFFFFFu, 6, 16, QChar('0'))));
-            }
-        }
+        const QString problem = Velmora::Testing::FirstPixelNotOf(window, canvas, background, "the canvas");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem + ", the window's background"));
     }
 
     void canvasLiesInFrontAndTheStepBoxInFrontOfItsCaption()
@@ -225,7 +218,7 @@ private slots:
         const Controls c = Find(form);
         QList<QWidget*> frontToBack;
         for (QObject* child : form.children()) {
-            if (auto* widget = qobject_cast<QWidget*>(child); widget != nullptr && widget != c.stepProblem) {
+            if (auto* widget = qobject_cast<QWidget*>(child); widget != nullptr && widget != c.labelNote) {
                 frontToBack.prepend(widget);
             }
         }
@@ -416,14 +409,14 @@ private slots:
         QVERIFY(AllWhite(c.pictureBox1->Image()));
         QCOMPARE(form->Animation().StepSize, before.StepSize);
         QCOMPARE(form->Animation().StepPos, before.StepPos);
-        QVERIFY(c.stepProblem->isVisible());
-        QVERIFY(c.stepProblem->text().contains("Not a number"));
+        QVERIFY(c.labelNote->isVisible());
+        QVERIFY(c.labelNote->text().contains("Not a number"));
         VerifyNoteIsWhole(*form, c);
 
         c.textBox1->setText("0.02");
         QTest::mouseClick(c.buttonGO, Qt::LeftButton);
         QVERIFY(c.timer1->isActive());
-        QVERIFY(c.stepProblem->isHidden());
+        QVERIFY(c.labelNote->isHidden());
         QCOMPARE(form->Animation().StepSize, 0.02);
     }
 
@@ -447,8 +440,8 @@ private slots:
         Controls c = Find(*form);
         c.textBox1->setText(text);
         QTest::mouseClick(c.buttonGO, Qt::LeftButton);
-        QVERIFY(c.stepProblem->isVisible());
-        QCOMPARE(c.stepProblem->text(),
+        QVERIFY(c.labelNote->isVisible());
+        QCOMPARE(c.labelNote->text(),
             QString::fromStdString(Velmora::StepTextNote(
                 static_cast<Velmora::StepTextProblem>(problem), Velmora::UserNumberConventions())));
         VerifyNoteIsWhole(*form, c);
@@ -469,7 +462,7 @@ private slots:
         Controls c = Find(*form);
         c.textBox1->setText("fast");
         QTest::mouseClick(c.buttonGO, Qt::LeftButton);
-        QVERIFY(c.stepProblem->isVisible());
+        QVERIFY(c.labelNote->isVisible());
 
         form->showNormal();
         form->resize(width, form->height());
@@ -504,7 +497,7 @@ private slots:
         c.textBox1->setText(text);
         QTest::mouseClick(c.buttonGO, Qt::LeftButton);
         QCOMPARE(c.timer1->isActive(), runs);
-        QCOMPARE(c.stepProblem->isVisible(), !runs);
+        QCOMPARE(c.labelNote->isVisible(), !runs);
         QTest::qWait(20); // a few ticks, whatever the phase becomes
         QVERIFY(form->isVisible());
     }

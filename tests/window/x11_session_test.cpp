@@ -2,7 +2,9 @@
 // (VELMORA_TEST_WM names one to start), and drives it with real input events.
 // VELMORA_PROGRAM runs another copy of the program, such as an installed one.
 
+#include "tests/support/area_colour.h"
 #include "tests/support/program_session.h"
+#include "tests/support/session_test.h"
 #include "tests/support/window_manager.h"
 
 #include <QColor>
@@ -19,15 +21,16 @@
 
 using Velmora::Testing::ProgramSession;
 
-class X11SessionTest : public QObject {
+class X11SessionTest : public Velmora::Testing::SessionTest {
     Q_OBJECT
 
+public:
+    X11SessionTest()
+        : SessionTest(qEnvironmentVariable("VELMORA_PROGRAM", QStringLiteral(VELMORA_BINARY)), {}, {})
+    {
+    }
+
 private:
-    Velmora::Testing::WindowManager windowManager;
-    std::optional<ProgramSession> program;
-
-    [[nodiscard]] bool HasWindowManager() const { return windowManager.IsRunning(); }
-
     // The note's red text in the client area, as a bounding box.
     [[nodiscard]] QRect NoteOnScreen(const QRect& client) const
     {
@@ -55,7 +58,7 @@ private:
         const QDeadlineTimer deadline(5000);
         do {
             QTest::qWait(100);
-            client = program->ClientGeometry();
+            client = Program().ClientGeometry();
             note = NoteOnScreen(client);
             inside = QRect(QPoint(0, 0), client.size()).adjusted(2, 2, -2, -2);
         } while (!(inside.contains(note) && !note.isEmpty()) && !deadline.hasExpired());
@@ -73,51 +76,31 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(windowManager.StartRequested(), "the window manager did not start"); }
-
-    void cleanupTestCase() { windowManager.Stop(); }
-
-    void init()
-    {
-        program.emplace(qEnvironmentVariable("VELMORA_PROGRAM", QStringLiteral(VELMORA_BINARY)));
-        QVERIFY2(program->Start(), "the program's window did not appear");
-    }
-
-    void cleanup() { program.reset(); }
-
     // Before the first GO the canvas has no image: on screen its area is the
     // window's background, like the window around it.
     void canvasShowsTheWindowBackgroundBeforeTheFirstGo()
     {
         const QImage screen = ProgramSession::CaptureScreen();
-        const QRect canvas = program->IdleCanvasGeometry();
+        const QRect canvas = Program().IdleCanvasGeometry();
         const QRgb background = screen.pixel(canvas.topLeft() - QPoint(3, 3));
         QVERIFY(!canvas.isEmpty());
         QCOMPARE(screen.pixel(canvas.bottomRight() + QPoint(3, 3)), background);
-        for (int y = canvas.top(); y <= canvas.bottom(); ++y) {
-            for (int x = canvas.left(); x <= canvas.right(); ++x) {
-                QVERIFY2(screen.pixel(x, y) == background,
-                    qPrintable(QString("screen pixel %1,%2 of the canvas is #%3, not the window's background #%4")
-                                   .arg(x)
-                                   .arg(y)
-                                   .arg(screen.pixel(x, y) & 0xFFFFFFu, 6, 16, QChar('0'))
-                                   .arg(background & 0xFFFFFFu, 6, 16, QChar('0'))));
-            }
-        }
+        const QString problem = Velmora::Testing::FirstPixelNotOf(screen, canvas, background, "the canvas");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem + ", the window's background"));
     }
 
     void goFillsTheScreenBelowTheControlsWithTurningRings()
     {
-        program->ClickGo();
+        Program().ClickGo();
         QTest::qWait(700);
         const QString screenshot = qEnvironmentVariable("VELMORA_SCREENSHOT");
         if (!screenshot.isEmpty()) {
             ProgramSession::CaptureScreen().save(screenshot);
         }
-        program->AppendToStep("0"); // stops the rings on the last frame
+        Program().AppendToStep("0"); // stops the rings on the last frame
         QTest::qWait(300);
 
-        const QRect client = program->ClientGeometry();
+        const QRect client = Program().ClientGeometry();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         if (HasWindowManager()) {
             // Maximized under the window manager's title bar.
@@ -129,11 +112,11 @@ private slots:
             QCOMPARE(client, screen);
         }
 
-        const QRect canvas = program->CanvasGeometry();
-        const std::optional<int> tick = Velmora::Testing::FrameTick(program->CaptureCanvas(), 0.01, 0, 5000);
+        const QRect canvas = Program().CanvasGeometry();
+        const std::optional<int> tick = Velmora::Testing::FrameTick(Program().CaptureCanvas(), 0.01, 0, 5000);
         QVERIFY2(tick.has_value(), "the canvas does not show an exact frame");
         QVERIFY2(*tick > 0, "the rings did not turn");
-        const QString fromRule = Velmora::Testing::DifferenceFromRule(program->CaptureCanvas(), 0.01, *tick);
+        const QString fromRule = Velmora::Testing::DifferenceFromRule(Program().CaptureCanvas(), 0.01, *tick);
         QVERIFY2(fromRule.isEmpty(), qPrintable(fromRule));
         qInfo("canvas %dx%d at (%d, %d) shows the frame of tick %d", canvas.width(), canvas.height(), canvas.left(),
             canvas.top(), *tick);
@@ -149,7 +132,7 @@ private slots:
             QSKIP("a window manager maximizes the window");
         }
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const int canvasTop = program->CloseButtonBottom() + 1;
+        const int canvasTop = Program().CloseButtonBottom() + 1;
         // The left disc's centre on the maximized canvas.
         const QPoint leftDisc(screen.width() / 4, canvasTop + (screen.height() - canvasTop) / 2);
         const auto shownAtDisc = [&] {
@@ -163,11 +146,10 @@ private slots:
         qint64 best = std::numeric_limits<qint64>::max();
         for (int run = 0; run < 5 && best >= 100; ++run) {
             if (run > 0) {
-                program.emplace(qEnvironmentVariable("VELMORA_PROGRAM", QStringLiteral(VELMORA_BINARY)));
-                QVERIFY2(program->Start(), "the program's window did not appear");
+                QVERIFY2(RestartProgram(), "the program's window did not appear");
             }
             QVERIFY(shownAtDisc() != blue);
-            program->ClickGo();
+            Program().ClickGo();
             QElapsedTimer sincePress;
             sincePress.start();
             while (shownAtDisc() != blue && sincePress.elapsed() < 3000) { }
@@ -181,23 +163,23 @@ private slots:
     // shows the frame it showed before, not an older one.
     void lastFrameComesBackAfterAWindowCoveredIt()
     {
-        program->ClickGo();
+        Program().ClickGo();
         QTest::qWait(700);
-        program->AppendToStep("0");
+        Program().AppendToStep("0");
         QTest::qWait(300);
-        const std::optional<int> before = Velmora::Testing::FrameTick(program->CaptureCanvas(), 0.01, 0, 5000);
+        const std::optional<int> before = Velmora::Testing::FrameTick(Program().CaptureCanvas(), 0.01, 0, 5000);
         QVERIFY2(before.has_value() && *before > 0, "the rings did not turn");
 
         QWidget cover;
         cover.setWindowFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
-        cover.setGeometry(program->CanvasGeometry());
+        cover.setGeometry(Program().CanvasGeometry());
         cover.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cover));
         QTest::qWait(200);
         cover.hide();
         QTest::qWait(300);
 
-        const std::optional<int> after = Velmora::Testing::FrameTick(program->CaptureCanvas(), 0.01, *before, *before);
+        const std::optional<int> after = Velmora::Testing::FrameTick(Program().CaptureCanvas(), 0.01, *before, *before);
         QVERIFY2(after.has_value(), "the canvas no longer shows the last frame");
     }
 
@@ -213,10 +195,10 @@ private slots:
         ProgramSession::TypeAtFocus("0.5");
         ProgramSession::KeysAtFocus({ "Tab", "space" });
         QTest::qWait(500);
-        program->AppendToStep("0");
+        Program().AppendToStep("0");
         QTest::qWait(300);
 
-        const std::optional<int> tick = Velmora::Testing::FrameTick(program->CaptureCanvas(), 0.5, 0, 8);
+        const std::optional<int> tick = Velmora::Testing::FrameTick(Program().CaptureCanvas(), 0.5, 0, 8);
         QVERIFY2(tick.has_value(), "the canvas does not show a frame of a run at step 0.5");
     }
 
@@ -224,25 +206,25 @@ private slots:
     // the maximized window and after the window is restored.
     void noteForABadStepStaysWholeOnScreen()
     {
-        program->TypeStep("fast");
-        program->Keys({ "Tab", "space" }); // GO, which may lie off a small screen
+        Program().TypeStep("fast");
+        Program().Keys({ "Tab", "space" }); // GO, which may lie off a small screen
         VerifyNoteIsWhole();
 
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        if (screen.contains(QRect(screen.topLeft(), program->OpenedSize()))) {
-            program->RestoreOpenedSize();
-            QTRY_COMPARE_WITH_TIMEOUT(program->ClientGeometry().size(), program->OpenedSize(), 5000);
+        if (screen.contains(QRect(screen.topLeft(), Program().OpenedSize()))) {
+            Program().RestoreOpenedSize();
+            QTRY_COMPARE_WITH_TIMEOUT(Program().ClientGeometry().size(), Program().OpenedSize(), 5000);
             VerifyNoteIsWhole();
         }
     }
 
     void closeButtonEndsTheProgramWithExitCodeZero()
     {
-        program->ClickGo();
+        Program().ClickGo();
         QTest::qWait(300);
-        program->ClickClose();
-        QVERIFY(program->WaitForExit(5000));
-        const QString exit = Velmora::Testing::ExitProblem(program->Process());
+        Program().ClickClose();
+        QVERIFY(Program().WaitForExit(5000));
+        const QString exit = Velmora::Testing::ExitProblem(Program().Process());
         QVERIFY2(exit.isEmpty(), qPrintable(exit));
     }
 
@@ -251,11 +233,11 @@ private slots:
         if (!HasWindowManager()) {
             QSKIP("closing from the title bar needs a window manager");
         }
-        program->ClickGo();
+        Program().ClickGo();
         QTest::qWait(300);
-        program->CloseFromWindowManager();
-        QVERIFY(program->WaitForExit(5000));
-        const QString exit = Velmora::Testing::ExitProblem(program->Process());
+        Program().CloseFromWindowManager();
+        QVERIFY(Program().WaitForExit(5000));
+        const QString exit = Velmora::Testing::ExitProblem(Program().Process());
         QVERIFY2(exit.isEmpty(), qPrintable(exit));
     }
 };

@@ -5,19 +5,26 @@
 // when the machine cannot run the loader at all.
 
 #include "motion/frame.h"
+#include "tests/support/area_colour.h"
 #include "tests/support/program_session.h"
+#include "tests/support/session_test.h"
 #include "tests/support/window_manager.h"
 #include "tests/windows/wine.h"
+#include "window/design/layout.h"
 #include "window/qt/framepainter.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
 #include <iostream>
 #include <optional>
+#include <string>
 #include <vector>
 
 using Velmora::Testing::ProgramSession;
@@ -33,40 +40,22 @@ const QRgb Orange = Rgb(Velmora::Colour::Orange);
 
 QRgb Rgb(const QImage& image, QPoint p) { return image.pixel(p) & 0xFFFFFFu; }
 
-// The bounding box of the pixels of the centre's colour connected to it.
-QRect Blob(const QImage& image, QPoint centre)
-{
-    const QRgb colour = Rgb(image, centre);
-    std::vector<bool> seen(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
-    std::vector<QPoint> todo{ centre };
-    QRect box(centre, centre);
-    while (!todo.empty()) {
-        const QPoint p = todo.back();
-        todo.pop_back();
-        if (!image.rect().contains(p)) {
-            continue;
-        }
-        const auto index = static_cast<std::size_t>(p.y()) * static_cast<std::size_t>(image.width())
-            + static_cast<std::size_t>(p.x());
-        if (seen[index] || Rgb(image, p) != colour) {
-            continue;
-        }
-        seen[index] = true;
-        box = box.united(QRect(p, p));
-        todo.insert(todo.end(), { p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1) });
-    }
-    return box;
-}
-
 } // namespace
 
-class WineSessionTest : public QObject {
+class WineSessionTest : public Velmora::Testing::SessionTest {
     Q_OBJECT
 
-private:
-    Velmora::Testing::WindowManager windowManager;
-    std::optional<ProgramSession> program;
+public:
+    WineSessionTest()
+        : SessionTest(
+            qEnvironmentVariable("VELMORA_WINE"), { qEnvironmentVariable("VELMORA_WINDOWS_PROGRAM") }, "openbox")
+    {
+    }
 
+protected:
+    void EndOfTest() override { Velmora::Testing::EndWineServer(); }
+
+private:
     // The DPI set in the Wine prefix the program runs in.
     [[nodiscard]] static int Dpi()
     {
@@ -75,7 +64,7 @@ private:
 
     void Keys(const QStringList& keys)
     {
-        RunTool("xdotool", { "windowactivate", "--sync", program->WindowId() });
+        RunTool("xdotool", { "windowactivate", "--sync", Program().WindowId() });
         RunTool("xdotool", QStringList{ "key", "--delay", "50" } + keys);
     }
 
@@ -85,7 +74,7 @@ private:
     // maximized window unpainted.
     [[nodiscard]] QRect Canvas(const QImage& screen) const
     {
-        const QRect client = program->ClientGeometry();
+        const QRect client = Program().ClientGeometry();
         const int x = client.left() + 1;
         int top = client.top();
         while (top < client.bottom() && Rgb(screen, QPoint(x, top)) != White) {
@@ -99,42 +88,18 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(windowManager.Start("openbox"), "the window manager did not start"); }
-
-    void cleanupTestCase()
-    {
-        Velmora::Testing::EndWineServer();
-        windowManager.Stop();
-    }
-
-    void init()
-    {
-        program.emplace(
-            qEnvironmentVariable("VELMORA_WINE"), QStringList{ qEnvironmentVariable("VELMORA_WINDOWS_PROGRAM") });
-        QVERIFY2(program->Start(), "the program's window did not appear");
-    }
-
-    void cleanup() { program.reset(); }
-
     // Before the first GO the canvas has no image: below the row of controls
     // the whole client area, the canvas's place included, is the window's
     // background.
     void canvasShowsTheWindowBackgroundBeforeTheFirstGo()
     {
         const QImage screen = ProgramSession::CaptureScreen();
-        const QRect client = program->ClientGeometry();
+        const QRect client = Program().ClientGeometry();
         const QRgb background = Rgb(screen, client.bottomLeft());
         QVERIFY(background != White);
-        for (int y = client.top() + client.height() / 5; y <= client.bottom(); ++y) {
-            for (int x = client.left(); x <= client.right(); ++x) {
-                QVERIFY2(Rgb(screen, QPoint(x, y)) == background,
-                    qPrintable(QString("pixel %1,%2 of the client area is #%3, not the window's background #%4")
-                                   .arg(x - client.left())
-                                   .arg(y - client.top())
-                                   .arg(Rgb(screen, QPoint(x, y)), 6, 16, QChar('0'))
-                                   .arg(background, 6, 16, QChar('0'))));
-            }
-        }
+        const QRect belowControls = client.adjusted(0, client.height() / 5, 0, 0);
+        const QString problem = Velmora::Testing::FirstPixelNotOf(screen, belowControls, background, "the client area");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem + ", the window's background"));
     }
 
     void goShowsTheExactFrameBelowTheControls()
@@ -144,7 +109,7 @@ private slots:
         Keys({ "0", "Tab", "space" });
         QTest::qWait(1500);
         const QImage screen = ProgramSession::CaptureScreen();
-        const QRect client = program->ClientGeometry();
+        const QRect client = Program().ClientGeometry();
         const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(client.width(), screenRect.width());
         QCOMPARE(client.bottom(), screenRect.bottom());
@@ -164,37 +129,29 @@ private slots:
         QVERIFY2(closeHeight >= designHeight * 0.9 && closeHeight <= designHeight * 1.25,
             qPrintable(QString("buttons %1 pixels tall at %2 DPI").arg(closeHeight).arg(Dpi())));
         const QImage shown = screen.copy(canvas);
-        const Velmora::Frame frame = Velmora::ComposeFrame(shown.width(), shown.height(), 0.0);
         qInfo("canvas %dx%d at (%d, %d)", shown.width(), shown.height(), canvas.left(), canvas.top());
 
-        for (std::size_t i = 1; i < frame.size(); ++i) {
-            const Velmora::FrameShape& s = frame[i];
-            // The program asks GDI for each ellipse with a null pen and its
-            // rectangle one pixel wider and taller, since Windows leaves a
-            // null-pen figure's last column and row unpainted. Wine paints
-            // them, so here every disc and dot covers exactly one more column
-            // on the right and one more row at the bottom than its rectangle.
-            const QRect expected(s.x, s.y, s.width + 1, s.height + 1);
-            const QRect blob = Blob(shown, QRect(s.x, s.y, s.width, s.height).center());
-            QCOMPARE(Rgb(shown, expected.center()), i < 3 ? Blue : Orange);
-            QVERIFY2(blob == expected,
-                qPrintable(QString("shape %1: painted (%2, %3, %4 x %5), expected (%6, %7, %8 x %9)")
-                               .arg(i)
-                               .arg(blob.x())
-                               .arg(blob.y())
-                               .arg(blob.width())
-                               .arg(blob.height())
-                               .arg(expected.x())
-                               .arg(expected.y())
-                               .arg(expected.width())
-                               .arg(expected.height())));
-        }
-        for (int y = 0; y < shown.height(); y += 2) {
-            for (int x = 0; x < shown.width(); x += 2) {
-                const QRgb p = Rgb(shown, QPoint(x, y));
-                QVERIFY2(p == White || p == Blue || p == Orange, "a blended pixel: the shapes are anti-aliased");
+        // Every pixel as the shared painter paints the phase-0 frame: each
+        // disc and dot covers exactly the painter's mask, and no pixel has a
+        // colour other than the three.
+        QImage expected(shown.size(), QImage::Format_RGB32);
+        Velmora::PaintFrame(expected, Velmora::ComposeFrame(shown.width(), shown.height(), 0.0));
+        int differing = 0;
+        QPoint first;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (Rgb(shown, QPoint(x, y)) != Rgb(expected, QPoint(x, y)) && differing++ == 0) {
+                    first = QPoint(x, y);
+                }
             }
         }
+        QVERIFY2(differing == 0,
+            qPrintable(QString("%1 pixels differ from the painter's frame, the first at (%2, %3): #%4, not #%5")
+                           .arg(differing)
+                           .arg(first.x())
+                           .arg(first.y())
+                           .arg(Rgb(shown, first), 6, 16, QChar('0'))
+                           .arg(Rgb(expected, first), 6, 16, QChar('0'))));
     }
 
     // Typing reaches the step box after the user switched away from the
@@ -218,14 +175,14 @@ private slots:
             other.waitForFinished();
         });
         if (away == "minimized") {
-            RunTool("xdotool", { "windowminimize", "--sync", program->WindowId() });
+            RunTool("xdotool", { "windowminimize", "--sync", Program().WindowId() });
         } else {
             other.start("xmessage", { "-name", "velmora-away", "away" });
             QVERIFY(other.waitForStarted());
             RunTool("xdotool", { "search", "--sync", "--classname", "velmora-away", "windowactivate", "--sync" });
         }
         QTest::qWait(500);
-        RunTool("xdotool", { "windowactivate", "--sync", program->WindowId() });
+        RunTool("xdotool", { "windowactivate", "--sync", Program().WindowId() });
         QTest::qWait(500);
         RunTool("xdotool", { "key", "End", "5" }); // keys only: no click, no Tab
         QTest::qWait(500);
@@ -260,7 +217,7 @@ private slots:
         QTest::qWait(1000);
         const QImage white = ProgramSession::CaptureScreen();
         const QRect canvas = Canvas(white);
-        QVERIFY(canvas.height() > program->ClientGeometry().height() / 2);
+        QVERIFY(canvas.height() > Program().ClientGeometry().height() / 2);
         for (int y = canvas.top(); y <= canvas.bottom(); y += 3) {
             for (int x = canvas.left(); x <= canvas.right(); x += 3) {
                 QVERIFY2(Rgb(white, QPoint(x, y)) == White, "a bad step text drew on the canvas");
@@ -275,6 +232,87 @@ private slots:
             const QRect shape(frame[i].x, frame[i].y, frame[i].width, frame[i].height);
             QCOMPARE(Rgb(shown, shape.center()), i < 3 ? Blue : Orange);
         }
+    }
+
+    // A minimized window shows no frames, so the rings do not turn while it
+    // is minimized: shown again, they go on from the frame they had reached.
+    // The run's ticks are told apart by the frame on screen (at step 0.003
+    // no two of the first 667 frames are alike).
+    void minimizedWindowPausesTheRings()
+    {
+        constexpr double step = 0.003;
+        constexpr int lastTick = 666;
+        Keys({ "0", "period", "0", "0", "3", "Tab", "space" });
+        QTest::qWait(500);
+        const QRect canvas = Canvas(ProgramSession::CaptureScreen());
+        QElapsedTimer clock;
+        clock.start();
+        struct Seen {
+            std::optional<int> tick;
+            qint64 ms = 0; // when the screen was captured
+        };
+        const auto look = [&](int from) {
+            const qint64 ms = clock.elapsed();
+            const QImage shown = ProgramSession::CaptureScreen().copy(canvas);
+            return Seen{ Velmora::Testing::FrameTick(shown, step, from, lastTick), ms };
+        };
+        const Seen first = look(0);
+        QTest::qWait(1000);
+        const Seen beforeMinimizing = look(first.tick.value_or(0));
+        QVERIFY2(first.tick && beforeMinimizing.tick, "the canvas does not show a frame of the run");
+        const double ticksPerMs = static_cast<double>(*beforeMinimizing.tick - *first.tick)
+            / static_cast<double>(beforeMinimizing.ms - first.ms);
+        QVERIFY2(
+            ticksPerMs > 0.01, qPrintable(QString("the rings hardly turn: %1 ticks a second").arg(ticksPerMs * 1000)));
+
+        constexpr int minimizedMs = 2500;
+        RunTool("xdotool", { "windowminimize", "--sync", Program().WindowId() });
+        QTest::qWait(minimizedMs);
+        RunTool("xdotool", { "windowactivate", "--sync", Program().WindowId() });
+        // Wine repaints the window a moment after it is shown.
+        Seen shownAgain{ std::nullopt, 0 };
+        const QDeadlineTimer repainted(3000);
+        while (!shownAgain.tick && !repainted.hasExpired()) {
+            shownAgain = look(*beforeMinimizing.tick);
+        }
+        QVERIFY2(shownAgain.tick, "the rings did not go on from where they were");
+        QTest::qWait(500);
+        const Seen later = look(*shownAgain.tick);
+        QVERIFY2(later.tick && *later.tick > *shownAgain.tick, "the rings do not turn again");
+
+        // Running on while minimized, the ticks would span the whole time;
+        // paused, only the time the window was shown (allowing for half the
+        // minimized time to go by in the window manager's hands).
+        const int ticks = *shownAgain.tick - *beforeMinimizing.tick;
+        const qint64 elapsedMs = shownAgain.ms - beforeMinimizing.ms;
+        qInfo("%.0f ticks a second; %d ticks over %lld ms with %d ms minimized", ticksPerMs * 1000, ticks, elapsedMs,
+            minimizedMs);
+        const double shownMs = static_cast<double>(elapsedMs) - minimizedMs / 2.0;
+        QVERIFY2(ticks <= ticksPerMs * shownMs,
+            qPrintable(QString("%1 ticks in %2 ms, %3 of them minimized").arg(ticks).arg(elapsedMs).arg(minimizedMs)));
+    }
+
+    // Windows names an edit control after the static text created right
+    // before it: a screen reader reads the step box as its caption.
+    // VELMORA_ACCESSIBLE_NAMES names the Windows helper that asks Windows'
+    // accessibility layer (MSAA) for the name.
+    void stepBoxIsNamedByItsCaption()
+    {
+        const QString helper = qEnvironmentVariable("VELMORA_ACCESSIBLE_NAMES");
+        if (helper.isEmpty()) {
+            QSKIP("VELMORA_ACCESSIBLE_NAMES names no helper");
+        }
+        QProcess names;
+        names.start(qEnvironmentVariable("VELMORA_WINE"), { helper });
+        QVERIFY(names.waitForFinished(60'000));
+        const std::vector<std::string> lines
+            = Velmora::Testing::OutputLines(names.readAllStandardOutput().toStdString());
+        QVERIFY2(names.exitCode() == 0 && !lines.empty(),
+            qPrintable(QString::fromStdString(lines.empty() ? "" : lines.front())));
+        QCOMPARE(QString::fromStdString(lines.front()).trimmed(),
+            QString::fromUtf8(
+                Velmora::Label1Design.text.data(), static_cast<qsizetype>(Velmora::Label1Design.text.size()))
+                .trimmed());
     }
 
     void editStopsTheRingsAndCloseGivesExitCodeZero()
@@ -295,8 +333,8 @@ private slots:
             ProgramSession::CaptureScreen().copy(canvas) == before.copy(canvas), "the rings still turn after an edit");
 
         Keys({ "Tab", "Tab", "Return" }); // Enter on the focused Close button
-        QVERIFY(program->WaitForExit(10'000));
-        const QString exit = Velmora::Testing::ExitProblem(program->Process());
+        QVERIFY(Program().WaitForExit(10'000));
+        const QString exit = Velmora::Testing::ExitProblem(Program().Process());
         QVERIFY2(exit.isEmpty(), qPrintable(exit));
     }
 };

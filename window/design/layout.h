@@ -17,6 +17,10 @@ struct FontMeasure {
 // other font it is scaled by the ratio of the two, width and height apart.
 inline constexpr FontMeasure DesignFontMeasure{ 6.0, 12.0 };
 
+// A font's measure is the average width of these 52 Latin letters, and the
+// font's height.
+inline constexpr std::string_view FontMeasureSample = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
 struct LayoutSize {
     int width;
     int height;
@@ -95,11 +99,10 @@ struct WindowDesign {
 
 inline constexpr WindowDesign MyFormDesign{ "MyForm", "MyForm", { 472, 262 } };
 
-// Where the note about a step text that is not taken starts: right of
-// Close with a gap, level with the buttons. Its width follows its text.
-inline constexpr int StepNoteGap = 12;
-inline constexpr LayoutRect StepNoteDesign{ ButtonCloseDesign.bounds.Right() + StepNoteGap, ButtonCloseDesign.bounds.y,
-    420, ButtonCloseDesign.bounds.height };
+// The note about a step text that is not taken keeps this gap from the row
+// of controls and from the window's edges (see PlaceNote).
+inline constexpr std::string_view LabelNoteName = "labelNote";
+inline constexpr int LabelNoteGap = 12;
 
 // The design layout scaled for the window's font. Each value is rounded to
 // the nearest pixel on its own, so a scaled right edge is the scaled x plus

@@ -8,9 +8,10 @@ namespace Velmora {
 
 FontMeasure MeasureFont(const QFont& font)
 {
-    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    static const QString sample
+        = QString::fromLatin1(FontMeasureSample.data(), static_cast<qsizetype>(FontMeasureSample.size()));
     const QFontMetricsF metrics(font);
-    return { metrics.horizontalAdvance(letters) / static_cast<double>(letters.size()),
+    return { metrics.horizontalAdvance(sample) / static_cast<double>(sample.size()),
         static_cast<double>(QFontMetrics(font).height()) };
 }
 

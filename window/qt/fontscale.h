@@ -6,7 +6,7 @@ class QFont;
 
 namespace Velmora {
 
-// The average width of the 52 Latin letters, and the font's height.
+// The font as the layout measures it (see FontMeasureSample).
 FontMeasure MeasureFont(const QFont& font);
 
 } // namespace Velmora

@@ -97,14 +97,14 @@ void MyForm::InitializeComponent(FontMeasure font)
     connect(timer1, &FrameTimer::timeout, this, &MyForm::timer1_Tick);
 
     // Shown when the step text is not a number.
-    stepProblem = new StepNote(*this, *buttonClose, scale.X(StepNoteGap));
-    stepProblem->setObjectName(QStringLiteral("stepProblem"));
-    QPalette warning = stepProblem->palette();
+    labelNote = new StepNote(*this, *buttonClose, scale.X(LabelNoteGap));
+    labelNote->setObjectName(Text(LabelNoteName));
+    QPalette warning = labelNote->palette();
     warning.setColor(QPalette::WindowText, ToQColor(NoteColour));
-    stepProblem->setPalette(warning);
-    stepProblem->hide();
+    labelNote->setPalette(warning);
+    labelNote->hide();
 
-    host.emplace(HostWidgets{ *this, *buttonClose, *pictureBox1, *textBox1, *stepProblem, *timer1 });
+    host.emplace(HostWidgets{ *this, *buttonClose, *pictureBox1, *textBox1, *labelNote, *timer1 });
     cycle.emplace(*host);
 
     const std::map<const ControlDesign*, QWidget*> widgets{ { &Label1Design, label1 }, { &TextBox1Design, textBox1 },

@@ -46,7 +46,7 @@ private:
     QPushButton* buttonClose = nullptr;
     Canvas* pictureBox1 = nullptr;
     FrameTimer* timer1 = nullptr;
-    StepNote* stepProblem = nullptr;
+    StepNote* labelNote = nullptr;
 
     std::optional<QtAnimationHost> host;
     std::optional<AnimationCycle> cycle;

@@ -150,12 +150,12 @@ std::optional<double> QtAnimationHost::ParseNumber(const std::string& text)
 void QtAnimationHost::ReportStepText(bool accepted)
 {
     if (accepted) {
-        widgets_.stepProblem.hide();
+        widgets_.labelNote.hide();
         return;
     }
     // The box still holds the text just refused: nothing ran in between.
     const NumberConventions user = UserNumberConventions();
-    widgets_.stepProblem.Show(QString::fromStdString(StepTextNote(StepTextProblemOf(StepText(), user), user)));
+    widgets_.labelNote.Show(QString::fromStdString(StepTextNote(StepTextProblemOf(StepText(), user), user)));
 }
 
 } // namespace Velmora

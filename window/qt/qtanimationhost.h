@@ -21,7 +21,7 @@ struct HostWidgets {
     QPushButton& closeButton;
     Canvas& canvas;
     QLineEdit& stepBox;
-    StepNote& stepProblem;
+    StepNote& labelNote;
     FrameTimer& timer;
 };
 

@@ -1,11 +1,11 @@
 #include "window/qt/stepnote.h"
 
+#include "window/design/noteplacement.h"
 #include "window/qt/stepnoteaccessible.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 
-#include <algorithm>
 #include <cmath>
 
 namespace Velmora {
@@ -40,20 +40,15 @@ bool StepNote::eventFilter(QObject* watched, QEvent* event)
 
 void StepNote::Place()
 {
-    const int windowWidth = parentWidget()->width();
     const QRect row = rowEnd_.geometry();
     const QMargins margins = contentsMargins();
     // The text's exact advance, rounded up: the label wraps a line that is a
     // fraction of a pixel wider than its room.
     const int lineWidth = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + margins.left()
         + margins.right();
-    const int besideLeft = row.right() + 1 + gap_;
-    if (besideLeft + lineWidth + gap_ <= windowWidth) {
-        setGeometry(besideLeft, row.top(), lineWidth, std::max(row.height(), heightForWidth(lineWidth)));
-        return;
-    }
-    const int width = std::max(windowWidth - 2 * gap_, 1);
-    setGeometry(gap_, row.bottom() + 1 + gap_, width, heightForWidth(width));
+    const LayoutRect note = PlaceNote({ row.x(), row.y(), row.width(), row.height() }, parentWidget()->width(), gap_,
+        lineWidth, [this](int width) { return heightForWidth(width); });
+    setGeometry(note.x, note.y, note.width, note.height);
 }
 
 } // namespace Velmora

@@ -4,9 +4,8 @@
 
 namespace Velmora {
 
-// The note shown when GO finds a step text that is not a number. It stays
-// whole at any window width: beside the row of controls while it fits there
-// on one line, otherwise under the row, wrapped to the window's width.
+// The note shown when GO finds a step text that is not a number, placed by
+// PlaceNote whenever it is shown and whenever the window is resized.
 class StepNote : public QLabel {
     Q_OBJECT
 

@@ -123,7 +123,7 @@ void WebAnimationHost::ReportStepText(bool accepted)
     if (accepted) {
         velmora_hide_note();
     } else {
-        velmora_show_note(StepTextNote(user_).c_str(), noteGap_);
+        velmora_show_note(StepTextNote(StepTextProblemOf(StepText(), user_), user_).c_str(), noteGap_);
     }
 }
 

@@ -55,7 +55,7 @@ std::string Text(std::string_view text) { return std::string(text); }
 } // namespace
 
 WebForm::WebForm(FontMeasure font, NumberConventions user)
-    : host_(std::move(user), LayoutScale(font).X(StepNoteGap))
+    : host_(std::move(user), LayoutScale(font).X(LabelNoteGap))
     , cycle_(host_)
 {
     InitializeComponent(font);
@@ -84,9 +84,9 @@ void WebForm::InitializeComponent(FontMeasure font)
 
     // Shown when the step text is not a number: beside Close, level with
     // the buttons, or under them where it does not fit.
-    const LayoutRect note = scale.Rect(StepNoteDesign);
-    velmora_create(VelmoraNote, "stepProblem", 0);
-    velmora_place_css(VelmoraNote, note.x, note.y, -1, note.height);
+    const LayoutRect close = scale.Rect(ButtonCloseDesign.bounds);
+    velmora_create(VelmoraNote, Text(LabelNoteName).c_str(), 0);
+    velmora_place_css(VelmoraNote, close.Right() + scale.X(LabelNoteGap), close.y, -1, close.height);
 
     // Typing replaces the default text, as when entering a dialog's first box.
     velmora_focus_and_select(VelmoraStepBox);

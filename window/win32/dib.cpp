@@ -4,10 +4,10 @@
 
 namespace Velmora {
 
-std::optional<Dib> Dib::Create(int width, int height)
+std::unique_ptr<Dib> Dib::Create(int width, int height)
 {
     if (width <= 0 || height <= 0) {
-        return std::nullopt;
+        return nullptr;
     }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -17,63 +17,30 @@ std::optional<Dib> Dib::Create(int width, int height)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap == nullptr) {
-        return std::nullopt;
+    GdiObject bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || bits == nullptr) {
+        return nullptr;
     }
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (dc == nullptr) {
-        DeleteObject(bitmap);
-        return std::nullopt;
+    MemoryDc dc(CreateCompatibleDC(nullptr));
+    if (!dc) {
+        return nullptr;
     }
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    return Dib(dc, bitmap, previous, width, height);
+    std::unique_ptr<Dib> dib(
+        new Dib(std::move(bitmap), static_cast<std::uint32_t*>(bits), std::move(dc), width, height));
+    if (!dib->selection_.IsSelected()) {
+        return nullptr;
+    }
+    return dib;
 }
 
-Dib::Dib(HDC dc, HBITMAP bitmap, HGDIOBJ previous, int width, int height)
-    : dc_(dc)
-    , bitmap_(bitmap)
-    , previous_(previous)
+Dib::Dib(GdiObject bitmap, std::uint32_t* pixels, MemoryDc dc, int width, int height)
+    : bitmap_(std::move(bitmap))
+    , pixels_(pixels)
+    , dc_(std::move(dc))
+    , selection_(dc_.get(), bitmap_.get())
     , width_(width)
     , height_(height)
 {
-}
-
-Dib::Dib(Dib&& other) noexcept
-    : dc_(std::exchange(other.dc_, nullptr))
-    , bitmap_(std::exchange(other.bitmap_, nullptr))
-    , previous_(std::exchange(other.previous_, nullptr))
-    , width_(other.width_)
-    , height_(other.height_)
-{
-}
-
-Dib& Dib::operator=(Dib&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        dc_ = std::exchange(other.dc_, nullptr);
-        bitmap_ = std::exchange(other.bitmap_, nullptr);
-        previous_ = std::exchange(other.previous_, nullptr);
-        width_ = other.width_;
-        height_ = other.height_;
-    }
-    return *this;
-}
-
-Dib::~Dib() { Release(); }
-
-void Dib::Release()
-{
-    if (dc_ != nullptr) {
-        SelectObject(dc_, previous_);
-        DeleteDC(dc_);
-    }
-    if (bitmap_ != nullptr) {
-        DeleteObject(bitmap_);
-    }
-    dc_ = nullptr;
-    bitmap_ = nullptr;
 }
 
 } // namespace Velmora

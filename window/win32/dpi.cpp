@@ -1,6 +1,6 @@
 #include "window/win32/dpi.h"
 
-#include <cmath>
+#include "window/win32/devicecontext.h"
 
 namespace Velmora {
 
@@ -20,10 +20,11 @@ using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD
 
 UINT SystemDpi()
 {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return static_cast<UINT>(dpi);
+    // Windows' own default where the screen cannot be asked.
+    constexpr UINT DefaultDpi = 96;
+    const WindowDc screen(nullptr);
+    const int dpi = screen.Dc() != nullptr ? GetDeviceCaps(screen.Dc(), LOGPIXELSY) : 0;
+    return dpi > 0 ? static_cast<UINT>(dpi) : DefaultDpi;
 }
 
 UINT WindowDpi(HWND window)
@@ -41,23 +42,6 @@ SIZE WindowSizeForClient(SIZE client, DWORD style, DWORD exStyle, UINT dpi)
         AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     }
     return { frame.right - frame.left, frame.bottom - frame.top };
-}
-
-GdiObject GuiFont(UINT dpi)
-{
-    // The stock font is made for the system's DPI.
-    LOGFONTW font{};
-    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
-    font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
-    font.lfWidth = MulDiv(font.lfWidth, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
-    return GdiObject(CreateFontIndirectW(&font));
-}
-
-GdiObject PointFont(const std::wstring& face, double points, BYTE charset, UINT dpi)
-{
-    const int height = -static_cast<int>(std::lround(points * dpi / 72.0));
-    return GdiObject(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
 }
 
 } // namespace Velmora

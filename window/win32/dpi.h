@@ -1,10 +1,6 @@
 #pragma once
 
-#include "window/win32/dib.h"
-
 #include <windows.h>
-
-#include <string>
 
 namespace Velmora {
 
@@ -18,9 +14,5 @@ UINT SystemDpi();
 UINT WindowDpi(HWND window);
 // The outer size of a window with this style whose client area has this size.
 SIZE WindowSizeForClient(SIZE client, DWORD style, DWORD exStyle, UINT dpi);
-// The stock GUI font (DEFAULT_GUI_FONT) at this DPI.
-GdiObject GuiFont(UINT dpi);
-// A font of this face, size in points and character set at this DPI.
-GdiObject PointFont(const std::wstring& face, double points, BYTE charset, UINT dpi);
 
 } // namespace Velmora

@@ -1,42 +1,32 @@
 #include "window/win32/frameclock.h"
 
-#include <dwmapi.h>
-
 namespace Velmora {
 
-namespace {
-
-LONGLONG Now()
+void FrameClock::Run(const std::function<Pumped(bool wait)>& dispatch, const std::function<void()>& tick)
 {
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    return now.QuadPart;
+    for (;;) {
+        if (FollowsCompositor()) {
+            // Everything pending first, the last tick's paint included; then
+            // the tick comes with the compositor's next frame.
+            switch (dispatch(false)) {
+            case Pumped::Quit:
+                return;
+            case Pumped::Message:
+                break;
+            case Pumped::Nothing:
+                if (WaitForFrame()) {
+                    CountFrame();
+                    tick();
+                }
+                break;
+            }
+        } else if (dispatch(true) == Pumped::Quit) {
+            return;
+        }
+    }
 }
 
-LONGLONG CounterTicksPerMillisecond()
-{
-    LARGE_INTEGER frequency{};
-    QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart / 1000;
-}
-
-bool CompositionEnabled()
-{
-    BOOL enabled = FALSE;
-    return SUCCEEDED(DwmIsCompositionEnabled(&enabled)) && enabled != FALSE;
-}
-
-LONGLONG DisplayRefreshPeriod()
-{
-    DWM_TIMING_INFO timing{};
-    timing.cbSize = sizeof timing;
-    return SUCCEEDED(DwmGetCompositionTimingInfo(nullptr, &timing)) ? static_cast<LONGLONG>(timing.qpcRefreshPeriod)
-                                                                    : 0;
-}
-
-} // namespace
-
-void FrameClock::SetInterval(UINT milliseconds)
+void FrameClock::SetInterval(unsigned milliseconds)
 {
     interval_ = milliseconds;
     if (running_ && timerSet_) {
@@ -47,12 +37,8 @@ void FrameClock::SetInterval(UINT milliseconds)
 void FrameClock::Start()
 {
     running_ = true;
-    started_ = Now();
-    if (inModalLoop_ || !CompositionEnabled()) {
-        SetTimerTick();
-    } else {
-        refreshPeriod_ = DisplayRefreshPeriod();
-    }
+    lastTiming_.reset();
+    Pace();
 }
 
 void FrameClock::Stop()
@@ -61,15 +47,46 @@ void FrameClock::Stop()
     KillTimerTick();
 }
 
+void FrameClock::SetShown(bool shown)
+{
+    if (shown == !hidden_) {
+        return;
+    }
+    hidden_ = !shown;
+    if (!running_) {
+        return;
+    }
+    KillTimerTick();
+    if (shown) {
+        // From where the run was: the next tick shows the next frame.
+        lastTiming_.reset();
+        Pace();
+    }
+}
+
+void FrameClock::Pace()
+{
+    started_ = source_.Now();
+    if (hidden_) {
+        return;
+    }
+    if (inModalLoop_ || !source_.CompositionEnabled()) {
+        SetTimerTick();
+        return;
+    }
+    const std::optional<CompositionTiming> timing = source_.Timing();
+    refreshPeriod_ = timing ? timing->refreshPeriod : 0;
+}
+
 bool FrameClock::WaitForFrame()
 {
-    const LONGLONG interval = static_cast<LONGLONG>(interval_) * CounterTicksPerMillisecond();
+    const std::int64_t interval = static_cast<std::int64_t>(interval_) * source_.CounterTicksPerMillisecond();
     for (;;) {
-        if (FAILED(DwmFlush())) {
+        if (!source_.WaitForCompositorFrame()) {
             SetTimerTick();
             return false;
         }
-        const LONGLONG now = Now();
+        const std::int64_t now = source_.Now();
         // A flush that returns well within a refresh period of the last frame
         // waited for nothing: the compositor is not presenting this window.
         if (lastFrame_ != 0 && now - lastFrame_ < refreshPeriod_ / 2) {
@@ -84,10 +101,28 @@ bool FrameClock::WaitForFrame()
     }
 }
 
+void FrameClock::CountFrame()
+{
+    ++counts_.ticksOnFrames;
+    const std::optional<CompositionTiming> timing = source_.Timing();
+    if (!timing) {
+        return;
+    }
+    if (lastTiming_ && timing->refreshCount > lastTiming_->refreshCount) {
+        const std::uint64_t refreshes = timing->refreshCount - lastTiming_->refreshCount;
+        counts_.refreshes += refreshes;
+        counts_.missedRefreshes += refreshes - 1;
+    }
+    if (lastTiming_ && timing->framesMissed > lastTiming_->framesMissed) {
+        counts_.compositorFramesMissed += timing->framesMissed - lastTiming_->framesMissed;
+    }
+    lastTiming_ = timing;
+}
+
 void FrameClock::EnterModalLoop()
 {
     inModalLoop_ = true;
-    if (running_ && !timerSet_) {
+    if (running_ && !hidden_ && !timerSet_) {
         SetTimerTick();
     }
 }
@@ -95,9 +130,10 @@ void FrameClock::EnterModalLoop()
 void FrameClock::ExitModalLoop()
 {
     inModalLoop_ = false;
-    if (running_ && timerSet_ && CompositionEnabled()) {
+    if (running_ && timerSet_ && source_.CompositionEnabled()) {
         KillTimerTick();
-        refreshPeriod_ = DisplayRefreshPeriod();
+        lastTiming_.reset();
+        Pace();
     }
 }
 
@@ -111,7 +147,7 @@ void FrameClock::CompositionChanged()
 
 void FrameClock::SetTimerTick()
 {
-    timerSet_ = SetTimer(window_, timerId_, interval_, nullptr) != 0;
+    timerSet_ = source_.SetTimer(interval_);
     if (!timerSet_) {
         // No timer to be had: the run stops with its last frame, as when a
         // tick fails; GO starts it again.
@@ -122,7 +158,7 @@ void FrameClock::SetTimerTick()
 void FrameClock::KillTimerTick()
 {
     if (timerSet_) {
-        KillTimer(window_, timerId_);
+        source_.KillTimer();
         timerSet_ = false;
     }
 }

@@ -2,10 +2,12 @@
 
 #include "window/design/layout.h"
 #include "window/win32/dpi.h"
-#include "window/win32/steptext.h"
+#include "window/win32/fonts.h"
+#include "window/win32/widetext.h"
+#include "window/win32/windowowner.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -14,9 +16,8 @@ namespace Velmora {
 namespace {
 
 constexpr const wchar_t* FormClass = L"VelmoraMyForm";
-constexpr const wchar_t* CanvasClass = L"VelmoraCanvas";
 
-enum ControlId : int { Label1 = 100, TextBox1, ButtonGO, ButtonClose, PictureBox1, StepProblem };
+enum ControlId : int { Label1 = 100, TextBox1, ButtonGO, ButtonClose, PictureBox1, LabelNote };
 
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
@@ -24,21 +25,6 @@ constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
 // WM_DPICHANGED: the window moved to a monitor of another DPI, or the DPI
 // changed (Windows 8.1 and later).
 constexpr UINT DpiChanged = 0x02E0;
-
-// The average width of the 52 Latin letters, and the font's height.
-FontMeasure MeasureFont(HFONT font)
-{
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, font);
-    static constexpr std::wstring_view letters = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, letters.data(), static_cast<int>(letters.size()), &extent);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
-    ReleaseDC(nullptr, dc);
-    return { static_cast<double>(extent.cx) / static_cast<double>(letters.size()), static_cast<double>(metrics.tmHeight) };
-}
 
 GdiObject CreateDesignFont(const FontDesign& design, UINT dpi)
 {
@@ -50,10 +36,10 @@ void Place(HWND control, const LayoutRect& bounds)
     MoveWindow(control, bounds.x, bounds.y, bounds.width, bounds.height, FALSE);
 }
 
-HWND Child(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style, int id, MyForm* owner = nullptr)
+HWND Child(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style, int id)
 {
     return CreateWindowExW(0, windowClass, ToWide(std::string(text)).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), owner);
+        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
 void SetFont(HWND control, const GdiObject& font)
@@ -61,9 +47,9 @@ void SetFont(HWND control, const GdiObject& font)
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
 }
 
-// The window procedures come with their classes; each window finds its
-// MyForm through the creation parameter at WM_NCCREATE.
-bool RegisterClasses(WNDPROC formProc, WNDPROC canvasProc)
+// The window procedure comes with its class; the window finds its MyForm
+// through the creation parameter.
+bool RegisterFormClass(WNDPROC formProc)
 {
     WNDCLASSEXW form{};
     form.cbSize = sizeof form;
@@ -72,33 +58,14 @@ bool RegisterClasses(WNDPROC formProc, WNDPROC canvasProc)
     form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     form.lpszClassName = FormClass;
-    WNDCLASSEXW canvas = form;
-    canvas.lpfnWndProc = canvasProc;
-    canvas.hbrBackground = nullptr;
-    canvas.lpszClassName = CanvasClass;
-    const auto registered = [](const WNDCLASSEXW& windowClass) {
-        return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    };
-    return registered(form) && registered(canvas);
-}
-
-// The MyForm a window belongs to: taken from the creation parameter when the
-// window is being made, kept in its user data for every later message.
-MyForm* Owner(HWND window, UINT message, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* owner = static_cast<MyForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
-        return owner;
-    }
-    return reinterpret_cast<MyForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return RegisterClassExW(&form) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 } // namespace
 
 MyForm::MyForm()
 {
-    if (RegisterClasses(&MyForm::WindowProc, &MyForm::CanvasProc)) {
+    if (RegisterFormClass(&MyForm::WindowProc) && Canvas::RegisterClass()) {
         InitializeComponent();
     }
 }
@@ -121,45 +88,40 @@ void MyForm::InitializeComponent()
     if (form == nullptr) {
         return;
     }
-    timer1.Attach(form);
+    frames.Attach(form);
     timer1.SetInterval(AnimationCycle::IdleTimerInterval);
 
-    // Tab follows the creation order, so the controls that take the focus
-    // come first, in tab order. The step box is created before its caption,
-    // so it lies in front where they overlap.
+    // Tab and the front-to-back order follow the creation order, so the
+    // controls that take the focus come first, in tab order. The caption is
+    // created right before the step box: Windows names an edit control after
+    // the static text just before it, for screen readers. The two do not
+    // overlap (LayOut), so the box still shows whole.
     struct Control {
         const ControlDesign& design;
         HWND& handle;
         const wchar_t* windowClass;
         DWORD style;
         int id;
-        MyForm* owner;
     };
-    const std::array<Control, 5> controls{ {
-        { TextBox1Design, textBox1, L"EDIT", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, TextBox1, nullptr },
-        { ButtonGODesign, buttonGO, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, ButtonGO, nullptr },
-        { ButtonCloseDesign, buttonClose, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, ButtonClose, nullptr },
-        { PictureBox1Design, pictureBox1, CanvasClass, 0, PictureBox1, this },
-        { Label1Design, label1, L"STATIC", SS_LEFT | SS_NOPREFIX, Label1, nullptr },
+    const std::array<Control, 3> controls{ {
+        { TextBox1Design, textBox1, L"EDIT", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, TextBox1 },
+        { ButtonGODesign, buttonGO, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, ButtonGO },
+        { ButtonCloseDesign, buttonClose, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, ButtonClose },
     } };
-    const auto create = [this](const auto& control) {
-        control.handle
-            = Child(form, control.windowClass, control.design.text, control.style, control.id, control.owner);
-    };
     for (const ControlDesign* next : TabOrder) {
         for (const auto& control : controls) {
             if (&control.design == next) {
-                create(control);
+                if (next == &TextBox1Design) {
+                    label1 = Child(form, L"STATIC", Label1Design.text, SS_LEFT | SS_NOPREFIX, Label1);
+                }
+                control.handle = Child(form, control.windowClass, control.design.text, control.style, control.id);
             }
         }
     }
-    for (const auto& control : controls) {
-        if (!control.design.takesFocus) {
-            create(control);
-        }
+    if (!pictureBox1.Create(form, PictureBox1) || !labelNote.Create(form, LabelNote)) {
+        return;
     }
-    stepProblem = Child(form, L"STATIC", "", SS_LEFT | SS_NOPREFIX, StepProblem);
-    for (HWND control : { textBox1, buttonGO, buttonClose, pictureBox1, label1, stepProblem }) {
+    for (HWND control : { label1, textBox1, buttonGO, buttonClose }) {
         if (control == nullptr) {
             return;
         }
@@ -170,8 +132,9 @@ void MyForm::InitializeComponent()
     const LayoutSize client = scale.Size(MyFormDesign.clientSize);
     const SIZE size = WindowSizeForClient({ client.width, client.height }, FormStyle, FormExStyle, dpi);
     SetWindowPos(form, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ShowWindow(stepProblem, SW_HIDE);
 
+    host.emplace(HostControls{ form, buttonClose, textBox1, pictureBox1, labelNote, timer1 });
+    cycle.emplace(*host);
     focusedControl = textBox1;
     initialized = true;
 }
@@ -181,7 +144,8 @@ bool MyForm::IsCreated() const { return initialized; }
 LayoutScale MyForm::LayOut(UINT dpi)
 {
     // The window and the buttons use the stock GUI font, and the layout is
-    // measured from it. The new fonts are in place before the old ones go.
+    // measured from it. The new fonts are in place before the old ones go;
+    // a font that cannot be made leaves the control with the system's.
     GdiObject gui = GuiFont(dpi);
     GdiObject caption = CreateDesignFont(*Label1Design.font, dpi);
     GdiObject stepBox = CreateDesignFont(*TextBox1Design.font, dpi);
@@ -189,33 +153,28 @@ LayoutScale MyForm::LayOut(UINT dpi)
     SetFont(textBox1, stepBox);
     SetFont(buttonGO, gui);
     SetFont(buttonClose, gui);
-    SetFont(stepProblem, gui);
+    SetFont(labelNote.Window(), gui);
     uiFont = std::move(gui);
     labelFont = std::move(caption);
     textBoxFont = std::move(stepBox);
-    const LayoutScale scale(MeasureFont(static_cast<HFONT>(uiFont.get())));
+    HFONT measured = uiFont ? static_cast<HFONT>(uiFont.get()) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    const LayoutScale scale(MeasureFont(measured));
 
-    // The caption sizes itself to its text.
-    {
-        const std::wstring text = ToWide(std::string(Label1Design.text));
-        HDC dc = GetDC(label1);
-        HGDIOBJ previous = SelectObject(dc, labelFont.get());
-        SIZE extent{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-        SelectObject(dc, previous);
-        ReleaseDC(label1, dc);
-        const LayoutRect bounds = scale.Rect(Label1Design.bounds);
-        Place(label1, { bounds.x, bounds.y, extent.cx + 1, extent.cy });
-    }
-    Place(textBox1, scale.Rect(TextBox1Design.bounds));
+    // The caption sizes itself to its text, and ends where the step box
+    // starts: the box lies in front of it.
+    const LayoutRect captionBounds = scale.Rect(Label1Design.bounds);
+    const LayoutRect box = scale.Rect(TextBox1Design.bounds);
+    const SIZE text = TextExtent(label1, static_cast<HFONT>(labelFont.get()), ToWide(std::string(Label1Design.text)));
+    Place(label1, { captionBounds.x, captionBounds.y, std::min<int>(text.cx + 1, box.x - captionBounds.x), text.cy });
+    Place(textBox1, box);
     Place(buttonGO, scale.Rect(ButtonGODesign.bounds));
     Place(buttonClose, scale.Rect(ButtonCloseDesign.bounds));
     // Once a GO has placed the canvas, it keeps its place and size until
     // the next GO, as when the window is resized.
-    if (!canvasImage) {
-        Place(pictureBox1, scale.Rect(PictureBox1Design.bounds));
+    if (!pictureBox1.HasImage()) {
+        Place(pictureBox1.Window(), scale.Rect(PictureBox1Design.bounds));
     }
-    Place(stepProblem, scale.Rect(StepNoteDesign));
+    labelNote.SetLayout(buttonClose, scale.X(LabelNoteGap), measured);
     RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     return scale;
 }
@@ -225,38 +184,30 @@ void MyForm::ShowDialog()
     ShowWindow(form, SW_SHOWNORMAL);
     SetFocus(textBox1);
     SendMessageW(textBox1, EM_SETSEL, 0, -1);
-    MSG message{};
-    for (;;) {
-        if (timer1.FollowsCompositor()) {
-            // Everything pending first, the last tick's paint included; then
-            // the tick comes with the compositor's next frame.
-            if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-                if (message.message == WM_QUIT) {
-                    return;
-                }
-                Dispatch(message);
-            } else if (timer1.WaitForFrame()) {
-                timer1_Tick();
-            }
-            continue;
-        }
-        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
-            return;
-        }
-        Dispatch(message);
-    }
+    timer1.Run([this](bool wait) { return Dispatch(wait); }, [this] { timer1_Tick(); });
 }
 
-void MyForm::Dispatch(MSG& message)
+Pumped MyForm::Dispatch(bool wait)
 {
+    MSG message{};
+    if (wait) {
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+            return Pumped::Quit;
+        }
+    } else if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) == FALSE) {
+        return Pumped::Nothing;
+    } else if (message.message == WM_QUIT) {
+        return Pumped::Quit;
+    }
     if (IsSelectAll(message)) {
         SendMessageW(textBox1, EM_SETSEL, 0, -1);
-        return; // no Ctrl+A character reaches the box
+        return Pumped::Message; // no Ctrl+A character reaches the box
     }
     if (IsDialogMessageW(form, &message) == FALSE) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    return Pumped::Message;
 }
 
 // The classic edit control has no Ctrl+A of its own.
@@ -268,7 +219,7 @@ bool MyForm::IsSelectAll(const MSG& message) const
 
 LRESULT CALLBACK MyForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    MyForm* self = Owner(window, message, lParam);
+    auto* self = WindowOwner<MyForm>(window, message, lParam);
     if (self == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -297,7 +248,7 @@ LRESULT MyForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
     case WM_TIMER:
-        if (timer1.IsTick(wParam)) {
+        if (wParam == frames.TimerId() && timer1.IsTick()) {
             timer1_Tick();
         }
         return 0;
@@ -323,7 +274,7 @@ LRESULT MyForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         timer1.CompositionChanged();
         break;
     case WM_CTLCOLORSTATIC:
-        if (reinterpret_cast<HWND>(lParam) == stepProblem) {
+        if (reinterpret_cast<HWND>(lParam) == labelNote.Window()) {
             SetTextColor(reinterpret_cast<HDC>(wParam), ToColorRef(NoteColour));
             SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
@@ -347,9 +298,18 @@ LRESULT MyForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
         RestoreFocus();
         return 0;
+    // A minimized or hidden window has no frames to show: the rings stand
+    // still until it is shown again.
+    case WM_SHOWWINDOW:
+        timer1.SetShown(wParam != FALSE && IsIconic(window) == FALSE);
+        break;
     case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED && GetActiveWindow() == window && IsChild(window, GetFocus()) == FALSE) {
-            RestoreFocus(); // restored from the taskbar while active
+        timer1.SetShown(wParam != SIZE_MINIMIZED);
+        if (wParam != SIZE_MINIMIZED) {
+            labelNote.WindowResized();
+            if (GetActiveWindow() == window && IsChild(window, GetFocus()) == FALSE) {
+                RestoreFocus(); // restored from the taskbar while active
+            }
         }
         break;
     case WM_CLOSE:
@@ -381,46 +341,12 @@ void MyForm::RestoreFocus()
     }
 }
 
-LRESULT CALLBACK MyForm::CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    MyForm* self = Owner(window, message, lParam);
-    if (self != nullptr) {
-        if (message == WM_PAINT) {
-            self->PaintCanvas();
-            return 0;
-        }
-        if (message == WM_ERASEBKGND) {
-            return 1; // the paint covers every pixel
-        }
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-void MyForm::PaintCanvas()
-{
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(pictureBox1, &paint);
-    RECT client{};
-    GetClientRect(pictureBox1, &client);
-    if (canvasImage) {
-        BitBlt(dc, 0, 0, canvasImage->Width(), canvasImage->Height(), canvasImage->Dc(), 0, 0, SRCCOPY);
-        // Where there is no image, the window's background shows.
-        RECT right{ canvasImage->Width(), 0, client.right, client.bottom };
-        RECT below{ 0, canvasImage->Height(), canvasImage->Width(), client.bottom };
-        FillRect(dc, &right, GetSysColorBrush(COLOR_BTNFACE));
-        FillRect(dc, &below, GetSysColorBrush(COLOR_BTNFACE));
-    } else {
-        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    }
-    EndPaint(pictureBox1, &paint);
-}
-
-void MyForm::buttonGO_Click() { cycle.Start(); }
+void MyForm::buttonGO_Click() { cycle->Start(); }
 
 void MyForm::buttonClose_Click() { SendMessageW(form, WM_CLOSE, 0, 0); }
 
-void MyForm::timer1_Tick() { cycle.Tick(); }
+void MyForm::timer1_Tick() { cycle->Tick(); }
 
-void MyForm::textBox1_TextChanged() { cycle.StepTextChanged(); }
+void MyForm::textBox1_TextChanged() { cycle->StepTextChanged(); }
 
 } // namespace Velmora

@@ -2,8 +2,12 @@
 
 #include "motion/animation.h"
 #include "window/design/layout.h"
-#include "window/win32/dib.h"
+#include "window/win32/canvas.h"
+#include "window/win32/dwmframesource.h"
 #include "window/win32/frameclock.h"
+#include "window/win32/gdiobject.h"
+#include "window/win32/stepnote.h"
+#include "window/win32/win32animationhost.h"
 
 #include <windows.h>
 
@@ -12,28 +16,28 @@
 namespace Velmora {
 
 // The program's one window on the Win32 API: a step-size box, GO and Close,
-// and the canvas on which the rings turn. It carries the animation cycle and
-// provides its host operations.
-class MyForm final : private AnimationHost {
+// and the canvas on which the rings turn. It carries the animation cycle;
+// Win32AnimationHost provides its host operations on the window's controls.
+class MyForm final {
 public:
     MyForm();
     MyForm(const MyForm&) = delete;
     MyForm& operator=(const MyForm&) = delete;
     MyForm(MyForm&&) = delete;
     MyForm& operator=(MyForm&&) = delete;
-    ~MyForm() override;
+    ~MyForm();
 
     // False when the window or one of its controls could not be made.
     [[nodiscard]] bool IsCreated() const;
     // Shows the window and runs its message loop until it is closed.
     void ShowDialog();
+    // What the display did with the frames so far.
+    [[nodiscard]] const CompositionCounts& Composition() const { return timer1.Counts(); }
 
 private:
-    void Dispatch(MSG& message);
+    Pumped Dispatch(bool wait);
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void PaintCanvas();
     void RememberFocus();
     void RestoreFocus();
     [[nodiscard]] bool IsSelectAll(const MSG& message) const;
@@ -46,41 +50,13 @@ private:
     void timer1_Tick();
     void textBox1_TextChanged();
 
-    // AnimationHost
-    void StopTimer() override;
-    void StartTimer() override;
-    void SetTimerInterval(int milliseconds) override;
-    void Maximize() override;
-    void ProcessPendingRepaints() override;
-    int ClientWidth() override;
-    int ClientHeight() override;
-    int CloseButtonHeight() override;
-    void SetCanvasLeft(int left) override;
-    void SetCanvasTop(int top) override;
-    void SetCanvasWidth(int width) override;
-    void SetCanvasHeight(int height) override;
-    int CanvasTop() override;
-    int CanvasWidth() override;
-    int CanvasHeight() override;
-    bool NewCanvasImage(int width, int height) override;
-    void ClearCanvasImage() override;
-    bool PaintOffscreenFrame(const Frame& shapes, int width, int height) override;
-    void CopyOffscreenToCanvas() override;
-    void RequestCanvasRepaint() override;
-    std::string StepText() override;
-    std::optional<double> ParseNumber(const std::string& text) override;
-    void ReportStepText(bool accepted) override;
-
-    [[nodiscard]] RECT CanvasBounds() const;
-    void PlaceCanvas(const RECT& bounds);
-
     HWND form = nullptr;
     HWND label1 = nullptr;
     HWND textBox1 = nullptr;
     HWND buttonGO = nullptr;
     HWND buttonClose = nullptr;
-    HWND pictureBox1 = nullptr;
-    HWND stepProblem = nullptr;
+    Canvas pictureBox1;
+    StepNote labelNote;
     HWND focusedControl = nullptr; // gets the focus back on activation
     GdiObject uiFont;
     GdiObject labelFont;
@@ -88,11 +64,11 @@ private:
 
     bool initialized = false;
     static constexpr UINT_PTR Timer1 = 1;
-    FrameClock timer1{ Timer1 };
+    DwmFrameSource frames{ Timer1 };
+    FrameClock timer1{ frames };
 
-    std::optional<Dib> canvasImage;
-    std::optional<Dib> offscreen;
-    AnimationCycle cycle{ *this };
+    std::optional<Win32AnimationHost> host;
+    std::optional<AnimationCycle> cycle;
 };
 
 } // namespace Velmora

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+namespace Velmora::Testing {
+
+// Empty when every pixel of the area of the image is `colour` (alpha aside);
+// otherwise which pixel is not, and what it is, for a test's failure message.
+// `what` names the area ("the canvas").
+QString FirstPixelNotOf(const QImage& image, const QRect& area, QRgb colour, const QString& what);
+
+} // namespace Velmora::Testing
