@@ -49,6 +49,19 @@ async function session(page, scale) {
   }));
   check(row[0].left < row[1].left && row[1].right < row[2].left && row[2].right < row[3].left && row[3].bottom < 60,
     'caption, box, GO and Close in one row, in that order', JSON.stringify(row));
+  // The design's face is not installed here: its first stand-in, which the
+  // web packages install, draws the caption and the box.
+  const faces = await page.evaluate(() => ['label1', 'textBox1'].map((id) => {
+    const style = getComputedStyle(document.getElementById(id));
+    const context = document.createElement('canvas').getContext('2d');
+    const width = (family) => {
+      context.font = `${style.fontSize} ${family}`;
+      return context.measureText('Step Size = 0.01').width;
+    };
+    return { id, own: width(style.fontFamily), standIn: width('IPAPGothic'), sans: width('sans-serif') };
+  }));
+  check(faces.every((f) => f.own === f.standIn && f.standIn !== f.sans), 'the caption and the box in the stand-in face',
+    JSON.stringify(faces));
 
   await page.keyboard.press('Tab');
   const afterTab = await focused(page);

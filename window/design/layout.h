@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace Velmora {
@@ -40,16 +41,22 @@ struct LayoutRect {
     friend constexpr bool operator==(const LayoutRect&, const LayoutRect&) = default;
 };
 
-// A font chosen by the design: its face, its size in points, and the
-// character set asked of it (0 is ANSI, 128 Shift-JIS).
+// A font chosen by the design: its face, its size in points, the character
+// set asked of it (0 is ANSI, 128 Shift-JIS), and the faces that stand in
+// for it, in order, where the face itself is not installed.
 struct FontDesign {
     std::string_view face;
     double points;
     int charset;
+    std::span<const std::string_view> standIns;
 };
 
-inline constexpr FontDesign CaptionFont{ "MS UI Gothic", 12.0, 0 };
-inline constexpr FontDesign StepBoxFont{ "MS UI Gothic", 12.0, 128 };
+// Linux rarely has "MS UI Gothic": a proportional Japanese Gothic face stands
+// in for it.
+inline constexpr std::array<std::string_view, 3> UiGothicStandIns{ "IPAPGothic", "IPAGothic", "Noto Sans CJK JP" };
+
+inline constexpr FontDesign CaptionFont{ "MS UI Gothic", 12.0, 0, UiGothicStandIns };
+inline constexpr FontDesign StepBoxFont{ "MS UI Gothic", 12.0, 128, UiGothicStandIns };
 
 // One control of the window at the design scale: bounds relative to the
 // client area, its place in the tab order, its text, and its font (none:

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QStringList>
 
 #include <map>
 #include <string_view>
@@ -22,16 +23,19 @@ namespace {
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The caption and the step box use a face that Linux rarely has; where it is
-// not installed, a proportional Japanese Gothic face stands in for it.
-// Qt has no character sets: the face and size are what count.
+// Where the design's face is not installed, its stand-ins take its place,
+// then any sans face. Qt has no character sets: the face and size are what
+// count.
 QFont ToQFont(const FontDesign& design)
 {
     const QString face = Text(design.face);
     if (QFont::substitutes(face).isEmpty()) {
-        QFont::insertSubstitutions(face,
-            { QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
-                QStringLiteral("DejaVu Sans") });
+        QStringList standIns;
+        for (const std::string_view standIn : design.standIns) {
+            standIns.append(Text(standIn));
+        }
+        standIns.append(QStringLiteral("DejaVu Sans"));
+        QFont::insertSubstitutions(face, standIns);
     }
     QFont font(face);
     font.setPointSizeF(design.points);

@@ -24,7 +24,9 @@ void velmora_page_colours(int backgroundRgb, int noteRgb);
 // order Tab visits), names it, and puts it `depth` layers from the front.
 void velmora_create(int element, const char* name, int depth);
 void velmora_set_text(int element, const char* text);
-void velmora_set_font(int element, const char* face, double points);
+// `faces`: the faces to try in turn, separated by commas; the browser's
+// sans-serif face comes after them.
+void velmora_set_font(int element, const char* faces, double points);
 // Bounds in CSS pixels; a negative width or height leaves that size to
 // the element's content.
 void velmora_place_css(int element, double x, double y, double width, double height);

@@ -78,11 +78,10 @@ mergeInto(LibraryManager.library, {
   },
 
   velmora_set_font__deps: ['$VelmoraPage'],
-  velmora_set_font: function (element, face, points) {
+  velmora_set_font: function (element, faces, points) {
     var style = VelmoraPage.elements[element].style;
-    // A proportional Japanese Gothic face stands in where the design's face
-    // is missing, as on the Linux desktop.
-    style.fontFamily = '"' + UTF8ToString(face) + '", "IPAPGothic", "IPAGothic", "Noto Sans CJK JP", sans-serif';
+    var quoted = UTF8ToString(faces).split(',').map(function (face) { return '"' + face + '"'; });
+    style.fontFamily = quoted.concat('sans-serif').join(', ');
     style.fontSize = points + 'pt';
   },
 

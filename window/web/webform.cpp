@@ -52,6 +52,16 @@ int Depth(const ControlDesign* design)
 
 std::string Text(std::string_view text) { return std::string(text); }
 
+// The design's face, then its stand-ins, as the page's list of faces.
+std::string Faces(const FontDesign& font)
+{
+    std::string faces(font.face);
+    for (const std::string_view standIn : font.standIns) {
+        faces.append(",").append(standIn);
+    }
+    return faces;
+}
+
 } // namespace
 
 WebForm::WebForm(FontMeasure font, NumberConventions user)
@@ -72,7 +82,7 @@ void WebForm::InitializeComponent(FontMeasure font)
         velmora_create(control.element, Text(design.name).c_str(), Depth(&design));
         velmora_set_text(control.element, Text(design.text).c_str());
         if (design.font != nullptr) {
-            velmora_set_font(control.element, Text(design.font->face).c_str(), design.font->points);
+            velmora_set_font(control.element, Faces(*design.font).c_str(), design.font->points);
         }
         const LayoutRect bounds = scale.Rect(design.bounds);
         // The caption sizes itself to its text.
