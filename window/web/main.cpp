@@ -1,5 +1,6 @@
 // The web program's entry points: the page's script calls these when it has
-// loaded and on each of the user's actions and each browser frame.
+// loaded, on each of the user's actions, each browser frame and each change
+// of the page's size.
 
 #include "window/web/webform.h"
 
@@ -55,6 +56,13 @@ EMSCRIPTEN_KEEPALIVE void velmora_tick()
 {
     if (auto& form = Form()) {
         form->frame_Tick();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void velmora_page_resized()
+{
+    if (auto& form = Form()) {
+        form->page_Resize();
     }
 }
 }

@@ -1,5 +1,6 @@
 // Starts the program once its module has loaded: hands it how the page's
-// font measures and the separators of the browser's language.
+// font measures and the separators of the browser's language, then tells it
+// each time the page's size changes.
 'use strict';
 
 (function () {
@@ -31,6 +32,7 @@
     var user = separators();
     module.ccall('velmora_load', null, ['number', 'number', 'string', 'string'],
       [font.width, font.height, user.decimal, user.group]);
+    window.addEventListener('resize', function () { module._velmora_page_resized(); });
   }, function (error) {
     var problem = document.createElement('p');
     problem.setAttribute('role', 'alert');

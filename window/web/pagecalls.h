@@ -34,6 +34,7 @@ void velmora_focus_and_select(int element);
 
 int velmora_client_width();
 int velmora_client_height();
+int velmora_client_width_css();
 // The last device-pixel row the element covers.
 int velmora_bottom_row(int element);
 
@@ -54,10 +55,15 @@ void velmora_cancel_frame();
 // The step box's text, allocated with malloc; the caller frees it.
 char* velmora_step_text();
 
-// Shows the note beside the row, or under it where it does not fit; `gap`
-// (CSS pixels) is kept from the row and from the page's edges.
-void velmora_show_note(const char* text, int gap);
+// Shows the note with this text where it was last placed; the caller
+// places it.
+void velmora_show_note(const char* text);
 void velmora_hide_note();
+// The width of the element's text on one line, and the element's height
+// with its text wrapped to `width`, in CSS pixels rounded up. They change
+// the element's size: the caller places it afterwards.
+int velmora_line_width_css(int element);
+int velmora_height_for_width_css(int element, int width);
 
 // Tries to close the tab, then shows the ended page with this text.
 void velmora_end_page(const char* text);

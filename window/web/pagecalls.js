@@ -8,10 +8,6 @@ mergeInto(LibraryManager.library, {
     // The pending frame request, 0 when none.
     frame: 0,
     context: null,
-    // Where the note goes when it fits beside the row.
-    noteLeft: '0px',
-    noteTop: '0px',
-    noteHeight: 'auto',
     // The canvas-sized view of the module's frame buffer, kept while the
     // buffer stays where it is.
     image: null,
@@ -90,11 +86,6 @@ mergeInto(LibraryManager.library, {
     var style = VelmoraPage.elements[element].style;
     style.left = x + 'px';
     style.top = y + 'px';
-    if (element === 5) {
-      VelmoraPage.noteLeft = style.left;
-      VelmoraPage.noteTop = style.top;
-      VelmoraPage.noteHeight = height + 'px';
-    }
     if (width >= 0) style.width = width + 'px';
     if (height >= 0) style.height = height + 'px';
   },
@@ -112,6 +103,10 @@ mergeInto(LibraryManager.library, {
 
   velmora_client_height: function () {
     return Math.round(document.documentElement.clientHeight * window.devicePixelRatio);
+  },
+
+  velmora_client_width_css: function () {
+    return document.documentElement.clientWidth;
   },
 
   velmora_bottom_row__deps: ['$VelmoraPage'],
@@ -196,26 +191,10 @@ mergeInto(LibraryManager.library, {
   },
 
   velmora_show_note__deps: ['$VelmoraPage'],
-  velmora_show_note: function (text, gap) {
+  velmora_show_note: function (text) {
     var note = VelmoraPage.elements[5];
-    var style = note.style;
-    note.hidden = false;
     note.textContent = UTF8ToString(text);
-    // Beside the row of controls while it fits there on one line, otherwise
-    // under the row, wrapped to the page's width.
-    style.left = VelmoraPage.noteLeft;
-    style.top = VelmoraPage.noteTop;
-    style.right = 'auto';
-    style.height = VelmoraPage.noteHeight;
-    style.whiteSpace = 'nowrap';
-    if (note.getBoundingClientRect().right > document.documentElement.clientWidth - gap) {
-      var row = VelmoraPage.elements[3].getBoundingClientRect();
-      style.left = gap + 'px';
-      style.top = row.bottom + gap / 2 + 'px';
-      style.right = gap + 'px';
-      style.height = 'auto';
-      style.whiteSpace = 'normal';
-    }
+    note.hidden = false;
   },
 
   velmora_hide_note__deps: ['$VelmoraPage'],
@@ -223,6 +202,22 @@ mergeInto(LibraryManager.library, {
     var note = VelmoraPage.elements[5];
     note.hidden = true;
     note.textContent = '';
+  },
+
+  velmora_line_width_css__deps: ['$VelmoraPage'],
+  velmora_line_width_css: function (element) {
+    var node = VelmoraPage.elements[element];
+    node.style.width = 'max-content';
+    node.style.height = 'auto';
+    return Math.ceil(node.getBoundingClientRect().width);
+  },
+
+  velmora_height_for_width_css__deps: ['$VelmoraPage'],
+  velmora_height_for_width_css: function (element, width) {
+    var node = VelmoraPage.elements[element];
+    node.style.width = width + 'px';
+    node.style.height = 'auto';
+    return Math.ceil(node.getBoundingClientRect().height);
   },
 
   velmora_end_page__deps: ['$VelmoraPage'],

@@ -4,6 +4,7 @@
 #include "window/design/pixelpainter.h"
 #include "window/web/pagecalls.h"
 #include "window/web/pagecolours.h"
+#include "window/web/stepnote.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,9 +13,9 @@
 
 namespace Velmora {
 
-WebAnimationHost::WebAnimationHost(NumberConventions user, int noteGap)
+WebAnimationHost::WebAnimationHost(NumberConventions user, StepNote& note)
     : user_(std::move(user))
-    , noteGap_(noteGap)
+    , note_(note)
 {
 }
 
@@ -121,9 +122,9 @@ std::optional<double> WebAnimationHost::ParseNumber(const std::string& text) { r
 void WebAnimationHost::ReportStepText(bool accepted)
 {
     if (accepted) {
-        velmora_hide_note();
+        note_.Hide();
     } else {
-        velmora_show_note(StepTextNote(StepTextProblemOf(StepText(), user_), user_).c_str(), noteGap_);
+        note_.Show(StepTextNote(StepTextProblemOf(StepText(), user_), user_));
     }
 }
 

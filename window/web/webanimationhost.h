@@ -8,14 +8,15 @@
 
 namespace Velmora {
 
+class StepNote;
+
 // The page's side of the animation cycle: the canvas in device pixels, the
 // browser's frames as the timer, and one buffer in this module's memory
 // that each tick paints and copies onto the canvas.
 class WebAnimationHost final : public AnimationHost {
 public:
-    // `noteGap`: the note's distance from the row and the page's edges, in
-    // CSS pixels.
-    WebAnimationHost(NumberConventions user, int noteGap);
+    // `note` tells why a step text is not taken.
+    WebAnimationHost(NumberConventions user, StepNote& note);
 
     void StopTimer() override;
     void StartTimer() override;
@@ -48,7 +49,7 @@ private:
     void PlaceCanvas() const;
 
     NumberConventions user_;
-    int noteGap_;
+    StepNote& note_;
     int canvasLeft_ = 0;
     int canvasTop_ = 0;
     int canvasWidth_ = 0;

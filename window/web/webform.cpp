@@ -64,8 +64,10 @@ std::string Faces(const FontDesign& font)
 
 } // namespace
 
+// The note keeps to the right of Close, the last control of the row.
 WebForm::WebForm(FontMeasure font, NumberConventions user)
-    : host_(std::move(user), LayoutScale(font).X(LabelNoteGap))
+    : labelNote_(LayoutScale(font).Rect(ButtonCloseDesign.bounds), LayoutScale(font).X(LabelNoteGap))
+    , host_(std::move(user), labelNote_)
     , cycle_(host_)
 {
     InitializeComponent(font);
@@ -92,11 +94,8 @@ void WebForm::InitializeComponent(FontMeasure font)
     }
     velmora_set_text(VelmoraCanvas, Text(CanvasName).c_str());
 
-    // Shown when the step text is not a number: beside Close, level with
-    // the buttons, or under them where it does not fit.
-    const LayoutRect close = scale.Rect(ButtonCloseDesign.bounds);
+    // Shown, and placed, when the step text is not a number.
     velmora_create(VelmoraNote, Text(LabelNoteName).c_str(), 0);
-    velmora_place_css(VelmoraNote, close.Right() + scale.X(LabelNoteGap), close.y, -1, close.height);
 
     // Typing replaces the default text, as when entering a dialog's first box.
     velmora_focus_and_select(VelmoraStepBox);
@@ -120,6 +119,13 @@ void WebForm::frame_Tick()
 {
     if (!ended_) {
         cycle_.Tick();
+    }
+}
+
+void WebForm::page_Resize()
+{
+    if (!ended_) {
+        labelNote_.PageResized();
     }
 }
 

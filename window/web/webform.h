@@ -3,6 +3,7 @@
 #include "motion/animation.h"
 #include "window/design/layout.h"
 #include "window/design/steptext.h"
+#include "window/web/stepnote.h"
 #include "window/web/webanimationhost.h"
 
 namespace Velmora {
@@ -19,12 +20,15 @@ public:
     void buttonClose_Click();
     void textBox1_TextChanged();
     void frame_Tick();
+    void page_Resize();
 
     [[nodiscard]] bool Ended() const { return ended_; }
 
 private:
     static void InitializeComponent(FontMeasure font);
 
+    // Before the host, which tells it the step text's problems.
+    StepNote labelNote_;
     WebAnimationHost host_;
     AnimationCycle cycle_;
     bool ended_ = false;
