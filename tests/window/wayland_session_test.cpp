@@ -161,7 +161,7 @@ private slots:
         auto* canvas = form.findChild<Velmora::Canvas*>("pictureBox1");
         auto* timer = form.findChild<Velmora::FrameTimer*>("timer1");
         const QSize before = form.size();
-        QSignalSpy ticks(timer, &Velmora::FrameTimer::timeout);
+        QSignalSpy ticks(timer, &Velmora::FrameTimer::Tick);
 
         QTest::mouseClick(go, Qt::LeftButton);
         // The compositor maximized the window.

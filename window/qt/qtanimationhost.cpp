@@ -26,11 +26,11 @@ constexpr int MaximizeWaitMs = 400;
 
 } // namespace
 
-void QtAnimationHost::StopTimer() { widgets_.timer.stop(); }
+void QtAnimationHost::StopTimer() { widgets_.timer.Stop(); }
 
-void QtAnimationHost::StartTimer() { widgets_.timer.start(); }
+void QtAnimationHost::StartTimer() { widgets_.timer.Start(); }
 
-void QtAnimationHost::SetTimerInterval(int milliseconds) { widgets_.timer.setInterval(milliseconds); }
+void QtAnimationHost::SetTimerInterval(int milliseconds) { widgets_.timer.SetInterval(milliseconds); }
 
 void QtAnimationHost::Maximize()
 {
@@ -105,7 +105,7 @@ bool QtAnimationHost::NewCanvasImage(int width, int height)
     return width > 0 && height > 0 && widgets_.canvas.NewImage(QSize(width, height));
 }
 
-void QtAnimationHost::ClearCanvasImage() { widgets_.canvas.Image().fill(ToQColor(Colour::White)); }
+void QtAnimationHost::ClearCanvasImage() { widgets_.canvas.WaitForWritableImage().fill(ToQColor(Colour::White)); }
 
 bool QtAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int height)
 {
@@ -122,7 +122,7 @@ bool QtAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int he
 
 void QtAnimationHost::CopyOffscreenToCanvas()
 {
-    QImage& canvas = widgets_.canvas.Image();
+    QImage& canvas = widgets_.canvas.WaitForWritableImage();
     if (canvas.format() == offscreen_.format() && canvas.size() == offscreen_.size()
         && canvas.bytesPerLine() == offscreen_.bytesPerLine()) {
         // The same layout: one block copy, which for a frame this large the
