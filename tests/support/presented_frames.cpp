@@ -43,8 +43,8 @@ public:
         while (static_cast<int>(phases_.size()) <= tick) {
             phases_.push_back(AdvancePhase(phases_.back(), step_));
         }
-        PaintFrame(expected_,
-            ComposeFrame(expected_.width(), expected_.height(), phases_[static_cast<std::size_t>(tick)]));
+        PaintFrame(
+            expected_, ComposeFrame(expected_.width(), expected_.height(), phases_[static_cast<std::size_t>(tick)]));
         return shown == expected_; // RGB32 compares without the alpha byte
     }
 
@@ -81,6 +81,7 @@ struct PresentedFrames::Connection {
     XShmSegmentInfo segment{};
     XImage* image = nullptr;
     int presentations = 0;
+    std::vector<std::uint32_t> presentationTimesMs;
     QElapsedTimer clock;
 
     // Counts the drawing operations that touched the area among the events
@@ -113,6 +114,7 @@ struct PresentedFrames::Connection {
             } else {
                 ++later;
             }
+            presentationTimesMs.push_back(static_cast<std::uint32_t>(notify.timestamp));
         }
         return later;
     }
@@ -177,11 +179,14 @@ PresentedFrames::~PresentedFrames()
 
 bool PresentedFrames::IsValid() const { return x_->damage != 0; }
 
+const std::vector<std::uint32_t>& PresentedFrames::PresentationTimesMs() const { return x_->presentationTimesMs; }
+
 void PresentedFrames::Begin()
 {
     XSync(x_->display, False);
     x_->CountPresentations(true);
     x_->presentations = 0;
+    x_->presentationTimesMs.clear();
     x_->clock.start();
 }
 
@@ -210,8 +215,8 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
         PresentedFrame frame;
         frame.presentations = x_->presentations;
         frame.readNs = x_->clock.nsecsElapsed();
-        const QImage shown(static_cast<const uchar*>(static_cast<const void*>(x_->image->data)), x_->area.width(), x_->area.height(),
-            x_->image->bytes_per_line, QImage::Format_RGB32);
+        const QImage shown(static_cast<const uchar*>(static_cast<const void*>(x_->image->data)), x_->area.width(),
+            x_->area.height(), x_->image->bytes_per_line, QImage::Format_RGB32);
         if (namer.IsWhite(shown)) {
             frame.tick = -1;
         } else {

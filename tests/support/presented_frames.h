@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,6 +44,9 @@ public:
     // Watches for this long, reading the area after each presentation, and
     // names each frame read assuming a run at `step` from phase 0.
     std::vector<PresentedFrame> Watch(int milliseconds, double step);
+    // When the server drew each presentation counted since Begin, by its own
+    // clock (X timestamps: milliseconds, cut to 32 bits).
+    [[nodiscard]] const std::vector<std::uint32_t>& PresentationTimesMs() const;
 
 private:
     struct Connection;
@@ -52,10 +56,10 @@ private:
 // What a sequence of presented frames says about the ticks they show.
 struct FrameSteps {
     int presentations = 0; // presentations seen in all
-    int read = 0;          // frames read
-    int named = 0;         // frames read that show an exact frame (or the start's white)
+    int read = 0; // frames read
+    int named = 0; // frames read that show an exact frame (or the start's white)
     int adjacentPairs = 0; // pairs of named frames read with no presentation between them
-    int oneTickApart = 0;  // of those, the pairs exactly one tick apart
+    int oneTickApart = 0; // of those, the pairs exactly one tick apart
     // Pairs of named frames whose tick difference is not their number of
     // presentations apart: some presentation showed no step or more than one.
     int inconsistentPairs = 0;

@@ -20,6 +20,15 @@ QString RunTool(const QString& program, const QStringList& arguments);
 // at this step that started from phase 0.
 std::optional<int> FrameTick(const QImage& shown, double step, int first, int last);
 
+// What the counting program (velmora_counting) last said its display
+// reported; nothing when it said nothing yet.
+struct ReportedCounts {
+    long long shown = 0;
+    long long missed = 0;
+    long long discarded = 0;
+};
+std::optional<ReportedCounts> LastReportedCounts(const QString& output);
+
 // The real program on the current X display, driven by real input events
 // (xdotool) and seen through screen captures.
 class ProgramSession {
@@ -39,6 +48,9 @@ public:
     void Kill();
     bool WaitForExit(int milliseconds);
     [[nodiscard]] const QProcess& Process() const { return process_; }
+    // What the program has written on its standard output since the last
+    // call.
+    QString ReadOutput();
     [[nodiscard]] const QString& WindowId() const { return window_; }
 
     void ClickGo() { Click(go_); }

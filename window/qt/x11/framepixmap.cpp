@@ -23,6 +23,9 @@ std::unique_ptr<FramePixmap> FramePixmap::Create(const X11Connection& x11, QSize
     if (!(x11.SharesPixmaps() && frame->Share(size)) && !frame->MakeOrdinary(size)) {
         return nullptr;
     }
+    // Blank, and every page of it in memory before the first frame: a tick
+    // that wrote fresh pages would fault in each of them.
+    frame->image_.fill(Qt::white);
     return frame;
 }
 

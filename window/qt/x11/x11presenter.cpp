@@ -60,6 +60,9 @@ QImage& X11Presenter::WaitForWritableImage()
         }
         Handle(*event);
     }
+    // Waiting may have read further events, which the socket will not
+    // announce again.
+    QMetaObject::invokeMethod(this, &X11Presenter::ReadEvents, Qt::QueuedConnection);
     latest_ = next;
     latestPresented_ = false;
     return frames_.at(latest_)->Image();
@@ -82,6 +85,9 @@ bool X11Presenter::Present(QPoint at)
     frame.busy = true;
     latestPresented_ = true;
     frameOnItsWay_ = true;
+    // Sending may have read events while the socket was full, which it will
+    // not announce again.
+    QMetaObject::invokeMethod(this, &X11Presenter::ReadEvents, Qt::QueuedConnection);
     return true;
 }
 
@@ -159,10 +165,11 @@ void X11Presenter::Completed(std::uint32_t kind, std::uint8_t mode, std::uint64_
         if (mode == XCB_PRESENT_COMPLETE_MODE_SKIP) {
             ++counts_.discarded;
         } else {
-            ++counts_.shown;
-            if (targetMsc_ != 0 && msc > targetMsc_) {
+            // The first frame has no previous one to be late after.
+            if (counts_.shown > 0 && targetMsc_ != 0 && msc > targetMsc_) {
                 counts_.missedRefreshes += static_cast<std::int64_t>(msc - targetMsc_);
             }
+            ++counts_.shown;
         }
     } else {
         refreshOnItsWay_ = false;

@@ -1,0 +1,105 @@
+// The program's frames against the X server's own refresh clock, with and
+// without a window manager: each refresh shows one new frame, each the tick
+// after the one before, and the program's own count of missed refreshes
+// (from the server's reports) agrees with what is seen from outside.
+
+#include "tests/support/presented_frames.h"
+#include "tests/support/program_session.h"
+#include "tests/support/refresh_clock.h"
+#include "tests/support/window_manager.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+
+using Velmora::Testing::PresentedFrame;
+using Velmora::Testing::PresentedFrames;
+using Velmora::Testing::ProgramSession;
+
+class X11PacingTest : public QObject {
+    Q_OBJECT
+
+private:
+    Velmora::Testing::WindowManager windowManager;
+
+private slots:
+    void initTestCase() { QVERIFY2(windowManager.StartRequested(), "the window manager did not start"); }
+
+    void cleanupTestCase() { windowManager.Stop(); }
+
+    void everyRefreshShowsExactlyOneNewFrame()
+    {
+        constexpr double step = 0.001; // no two ticks of the run show the same frame
+        ProgramSession program(QStringLiteral(VELMORA_COUNTING_BINARY));
+        QVERIFY(program.Start());
+        program.TypeStep(QString::number(step));
+        program.ClickGo(); // maximizes the window, so the canvas stays put from here on
+        QTest::qWait(500);
+        program.AppendToStep("0"); // stops the rings; the text still reads the same step
+        QTest::qWait(400);
+        static_cast<void>(program.ReadOutput());
+
+        Velmora::Testing::RefreshClock clock;
+        QVERIFY2(clock.IsValid(), "the X server has no Present extension");
+        PresentedFrames frames(program.CanvasGeometry());
+        QVERIFY2(frames.IsValid(), "the X server offers no XDamage or XShm");
+        clock.Start();
+        frames.Begin();
+        program.ClickGo();
+        const std::vector<PresentedFrame> seen = frames.Watch(3000, step);
+        program.AppendToStep("0");
+        static_cast<void>(frames.Watch(300, step)); // the frames until the rings stopped
+        const std::vector<Velmora::Testing::Refresh> refreshes = clock.Stop();
+
+        // From the first tick's frame on: the start's white canvas is the
+        // first presentation (the frame check below holds tick n to
+        // presentation n + 2).
+        std::vector<std::uint32_t> tickTimes = frames.PresentationTimesMs();
+        QVERIFY(tickTimes.size() > 1);
+        tickTimes.erase(tickTimes.begin());
+        const Velmora::Testing::RefreshTally tally = Velmora::Testing::TallyRefreshes(refreshes, tickTimes);
+        qInfo("%d refreshes: %d with one new frame, %d with none, %d with more", tally.refreshes, tally.one, tally.none,
+            tally.several);
+
+        for (const PresentedFrame& frame : seen) {
+            QVERIFY2(frame.tick.has_value(),
+                qPrintable(QString("presentation %1 shows no exact frame").arg(frame.presentations)));
+            QCOMPARE(*frame.tick, frame.presentations - 2);
+        }
+        // The program's own account, from the server's reports.
+        QString output;
+        QTRY_VERIFY((output += program.ReadOutput(), Velmora::Testing::LastReportedCounts(output).has_value()));
+        const Velmora::Testing::ReportedCounts counts = *Velmora::Testing::LastReportedCounts(output);
+        qInfo("the program counted %lld frames shown, %lld refreshes missed, %lld frames discarded", counts.shown,
+            counts.missed, counts.discarded);
+        // On a quiet machine every refresh shows one new frame and the
+        // program misses none. This machine is shared with other builds: a
+        // tick the scheduler holds back past its refresh misses it, and Xvfb
+        // runs a refresh late too, which can put its frame nearer the next
+        // refresh than its own: with a load average of 10 on 8 cores, 88 to
+        // 99 % of refreshes showed one new frame. Ticking on every second
+        // refresh, or presenting for a later refresh than the next, gets half.
+        QVERIFY2(tally.refreshes >= 150, "the rings hardly turned");
+        QVERIFY2(tally.one >= tally.refreshes * 3 / 4,
+            qPrintable(QString("only %1 of %2 refreshes showed one new frame").arg(tally.one).arg(tally.refreshes)));
+        QVERIFY2(counts.missed <= tally.refreshes / 5, "the program missed more than one refresh in five");
+        // The program's count, from the server's reports, against the
+        // refreshes seen without a new frame, less those seen with two (a
+        // late refresh's frame counted for the next one).
+        const int seenMissed = tally.none - tally.several;
+        QVERIFY2(std::abs(counts.missed - seenMissed) <= std::max(3, tally.refreshes / 50),
+            qPrintable(
+                QString("the program counted %1 missed refreshes, %2 were seen").arg(counts.missed).arg(seenMissed)));
+
+        QCOMPARE(counts.shown, static_cast<long long>(tickTimes.size()));
+        QCOMPARE(counts.discarded, 0LL);
+
+        program.ClickClose();
+        QVERIFY(program.WaitForExit(5000));
+        QCOMPARE(program.Process().exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(X11PacingTest)
+#include "x11_pacing_test.moc"
