@@ -31,7 +31,6 @@ struct LayoutRect {
     int height;
 
     [[nodiscard]] constexpr int Right() const { return x + width; }
-    [[nodiscard]] constexpr int Bottom() const { return y + height; }
 
     friend constexpr bool operator==(const LayoutRect&, const LayoutRect&) = default;
 };
