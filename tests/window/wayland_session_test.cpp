@@ -1,5 +1,6 @@
-// The window on Qt's Wayland platform, as the client of a headless Weston
-// (run through on_weston.sh), seen through the compositor's screenshots.
+// The window as the client of a headless Weston (run through on_weston.sh),
+// seen through the compositor's screenshots: on Qt's Wayland platform, and
+// on its X11 platform through the Xwayland server Weston runs.
 
 #include "motion/animation.h"
 #include "window/qt/canvas.h"
@@ -146,7 +147,7 @@ class WaylandSessionTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QCOMPARE(QGuiApplication::platformName(), QString("wayland"));
+        QVERIFY(QGuiApplication::platformName() == QString("wayland") || QGuiApplication::platformName() == "xcb");
         QVERIFY2(!Screenshot().isNull(), "the compositor takes no screenshots");
     }
 
@@ -203,15 +204,25 @@ private slots:
               "%.1f frames/s while it gets one for each; the output reports %.1f Hz",
             rate, frames.shown, frames.shown * 1e9 / static_cast<double>(to - from), frames.waits,
             frames.keptUpRate.value_or(0.0), refresh);
-        // Each tick is shown in a frame of its own: never more ticks than
-        // frames (one more where the interval ends between a tick and the
-        // repaint that shows it), nor than the output's refresh allows.
-        QVERIFY2(ticked <= frames.shown + 1, "ticks share frames");
-        QVERIFY2(rate <= refresh * 1.05, "more ticks than the output shows frames");
-        if constexpr (TicksFitInAFrame) {
-            QVERIFY2(frames.keptUpRate.has_value(), "the compositor's timeline shows no two frames in a row");
-            QVERIFY2(rate >= *frames.keptUpRate * 0.9, "the ticks fall behind the compositor's frames");
-            QVERIFY2(frames.waits * 10 <= frames.shown, "the compositor waits for the program's frames");
+        // Under Xwayland the program's refresh clock is Xwayland's: for a
+        // window whose frames it copies, it counts a refresh at each frame
+        // callback of the compositor or after 17 ms, whichever comes first,
+        // so on this headless output (about 50 frames a second) the ticks
+        // come at 58.8 a second, faster than the compositor shows frames.
+        // There only the rest is checked.
+        if (QGuiApplication::platformName() == "xcb") {
+            qInfo("on Xwayland: %.1f ticks/s against %d compositor frames in the interval", rate, frames.shown);
+        } else {
+            // Each tick is shown in a frame of its own: never more ticks than
+            // frames (one more where the interval ends between a tick and the
+            // repaint that shows it), nor than the output's refresh allows.
+            QVERIFY2(ticked <= frames.shown + 1, "ticks share frames");
+            QVERIFY2(rate <= refresh * 1.05, "more ticks than the output shows frames");
+            if constexpr (TicksFitInAFrame) {
+                QVERIFY2(frames.keptUpRate.has_value(), "the compositor's timeline shows no two frames in a row");
+                QVERIFY2(rate >= *frames.keptUpRate * 0.9, "the ticks fall behind the compositor's frames");
+                QVERIFY2(frames.waits * 10 <= frames.shown, "the compositor waits for the program's frames");
+            }
         }
 
         double shownPhase = 0.0;
