@@ -9,6 +9,10 @@
 #include "tests/support/window_manager.h"
 
 #include <QTest>
+#include <QThread>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -94,6 +98,62 @@ private slots:
 
         QCOMPARE(counts.shown, static_cast<long long>(tickTimes.size()));
         QCOMPARE(counts.discarded, 0LL);
+
+        program.ClickClose();
+        QVERIFY(program.WaitForExit(5000));
+        QCOMPARE(program.Process().exitCode(), 0);
+    }
+
+    // Another client grabs the server while the rings turn: nothing of the
+    // program's reaches the server until the grab ends, so no frame may be
+    // written over one the server has yet to copy. What the screen shows
+    // during the grab is one whole frame, and afterwards every frame is
+    // still the tick after the one before.
+    void framesStayWholeAndInOrderAcrossAServerGrab()
+    {
+        constexpr double step = 0.001;
+        ProgramSession program(QStringLiteral(VELMORA_COUNTING_BINARY));
+        QVERIFY(program.Start());
+        program.TypeStep(QString::number(step));
+        program.ClickGo();
+        QTest::qWait(500);
+        program.AppendToStep("0");
+        QTest::qWait(400);
+
+        const QRect canvas = program.CanvasGeometry();
+        PresentedFrames frames(canvas);
+        QVERIFY2(frames.IsValid(), "the X server offers no XDamage or XShm");
+        frames.Begin();
+        program.ClickGo();
+        std::vector<PresentedFrame> seen = frames.Watch(600, step);
+
+        Display* grabber = XOpenDisplay(nullptr);
+        QVERIFY(grabber != nullptr);
+        XGrabServer(grabber);
+        XSync(grabber, False);
+        QThread::msleep(300); // the program's frames and requests wait meanwhile
+        XImage* grabbed = XGetImage(grabber, DefaultRootWindow(grabber), canvas.x(), canvas.y(),
+            static_cast<unsigned>(canvas.width()), static_cast<unsigned>(canvas.height()), AllPlanes, ZPixmap);
+        XUngrabServer(grabber);
+        XSync(grabber, False);
+        QVERIFY(grabbed != nullptr && grabbed->bits_per_pixel == 32);
+        const QImage during = QImage(reinterpret_cast<const uchar*>(grabbed->data), grabbed->width, grabbed->height,
+            grabbed->bytes_per_line, QImage::Format_RGB32)
+                                  .copy();
+        XDestroyImage(grabbed);
+        XCloseDisplay(grabber);
+
+        const std::vector<PresentedFrame> after = frames.Watch(1000, step);
+        seen.insert(seen.end(), after.begin(), after.end());
+        const std::optional<int> shownDuring = Velmora::Testing::FrameTick(during, step, 0, 200);
+        QVERIFY2(shownDuring.has_value(), "the screen showed no whole frame during the grab");
+        qInfo("tick %d was on screen during the grab; %zu frames read", *shownDuring, seen.size());
+        for (const PresentedFrame& frame : seen) {
+            QVERIFY2(frame.tick.has_value(),
+                qPrintable(QString("presentation %1 shows no exact frame").arg(frame.presentations)));
+            QCOMPARE(*frame.tick, frame.presentations - 2);
+        }
+        QVERIFY2(seen.back().tick.value_or(0) > *shownDuring + 20, "the rings did not carry on after the grab");
 
         program.ClickClose();
         QVERIFY(program.WaitForExit(5000));
