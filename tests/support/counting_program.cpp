@@ -10,16 +10,15 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include <cstdio>
+#include <iostream>
 
 namespace {
 
 void Report(const Velmora::Canvas& canvas)
 {
     const Velmora::DisplayCounts counts = canvas.Counts();
-    std::printf("shown %lld missed %lld discarded %lld\n", static_cast<long long>(counts.shown),
-        static_cast<long long>(counts.missedRefreshes), static_cast<long long>(counts.discarded));
-    std::fflush(stdout);
+    std::cout << "shown " << counts.shown << " missed " << counts.missedRefreshes << " discarded " << counts.discarded
+              << std::endl;
 }
 
 } // namespace
@@ -33,8 +32,12 @@ int main(int argc, char* argv[])
     const auto* canvas = form.findChild<Velmora::Canvas*>("pictureBox1");
     // The frame on its way when the rings stopped is shown within a refresh.
     constexpr int SettleMs = 200;
-    QObject::connect(form.findChild<QLineEdit*>("textBox1"), &QLineEdit::textChanged, &form,
-        [&form, canvas] { QTimer::singleShot(SettleMs, &form, [canvas] { Report(*canvas); }); });
+    QTimer settled;
+    settled.setSingleShot(true);
+    settled.setInterval(SettleMs);
+    QObject::connect(&settled, &QTimer::timeout, &form, [canvas] { Report(*canvas); });
+    QObject::connect(
+        form.findChild<QLineEdit*>("textBox1"), &QLineEdit::textChanged, &settled, qOverload<>(&QTimer::start));
     form.show();
     form.activateWindow();
     QApplication::exec();

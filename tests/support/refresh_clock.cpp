@@ -15,6 +15,11 @@ namespace Velmora::Testing {
 
 namespace {
 
+struct XcbFree {
+    void operator()(void* owned) const { std::free(owned); } // NOLINT(cppcoreguidelines-no-malloc): xcb's way
+};
+template <typename T> using XcbOwned = std::unique_ptr<T, XcbFree>;
+
 // Notifications kept on their way at once, so that a thread that comes late
 // by fewer refreshes than this loses none.
 constexpr std::uint64_t Ahead = 4;
@@ -38,16 +43,16 @@ struct RefreshClock::Recorder {
         xcb_flush(connection);
         std::uint64_t requestedUpTo = 0;
         while (!stop) {
-            xcb_generic_event_t* event = xcb_wait_for_event(connection);
+            const XcbOwned<xcb_generic_event_t> event(xcb_wait_for_event(connection));
             if (event == nullptr) {
                 return;
             }
             // xcb's way to read an extension's event.
             // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast)
-            const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+            const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
             if ((event->response_type & 0x7FU) == XCB_GE_GENERIC && generic->extension == presentOpcode
                 && generic->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY) {
-                const auto* complete = reinterpret_cast<const xcb_present_complete_notify_event_t*>(event);
+                const auto* complete = reinterpret_cast<const xcb_present_complete_notify_event_t*>(event.get());
                 {
                     const std::lock_guard<std::mutex> lock(mutex);
                     refreshes.push_back({ complete->msc, complete->ust });
@@ -61,7 +66,6 @@ struct RefreshClock::Recorder {
                 xcb_flush(connection);
             }
             // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
-            std::free(event);
         }
     }
 };
@@ -77,7 +81,7 @@ RefreshClock::RefreshClock()
     if (present == nullptr || present->present == 0) {
         return;
     }
-    free(xcb_present_query_version_reply(recorder_->connection,
+    const XcbOwned<xcb_present_query_version_reply_t> version(xcb_present_query_version_reply(recorder_->connection,
         xcb_present_query_version(recorder_->connection, XCB_PRESENT_MAJOR_VERSION, XCB_PRESENT_MINOR_VERSION),
         nullptr));
     recorder_->presentOpcode = present->major_opcode;
@@ -140,7 +144,7 @@ RefreshTally TallyRefreshes(const std::vector<Refresh>& refreshes, const std::ve
     std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2), periods.end());
     const double period = periods[periods.size() / 2];
     const std::uint64_t origin = refreshes.front().msc;
-    double offset = static_cast<double>(refreshes.front().ustUs);
+    auto offset = static_cast<double>(refreshes.front().ustUs);
     for (const Refresh& refresh : refreshes) {
         offset
             = std::min(offset, static_cast<double>(refresh.ustUs) - static_cast<double>(refresh.msc - origin) * period);
@@ -152,7 +156,7 @@ RefreshTally TallyRefreshes(const std::vector<Refresh>& refreshes, const std::ve
     std::map<std::int64_t, int> shown;
     for (const std::uint32_t ms : framesMs) {
         const auto apart = static_cast<std::int32_t>(ms - static_cast<std::uint32_t>(baseMs));
-        const double frameUs = static_cast<double>((baseMs + apart) * 1000 + 500);
+        const auto frameUs = static_cast<double>((baseMs + apart) * 1000 + 500);
         ++shown[std::llround((frameUs - offset) / period)];
     }
     for (std::int64_t refresh = shown.begin()->first; refresh <= shown.rbegin()->first; ++refresh) {

@@ -90,9 +90,12 @@ private slots:
         QVERIFY2(counts.missed <= tally.refreshes / 5, "the program missed more than one refresh in five");
         // The program's count, from the server's reports, against the
         // refreshes seen without a new frame, less those seen with two (a
-        // late refresh's frame counted for the next one).
+        // late refresh's frame counted for the next one). Each refresh seen
+        // with two is a place where a late server may have stamped the
+        // frame's refresh one way and drawn it the other: that many may
+        // differ, and three more.
         const int seenMissed = tally.none - tally.several;
-        QVERIFY2(std::abs(counts.missed - seenMissed) <= std::max(3, tally.refreshes / 50),
+        QVERIFY2(std::abs(counts.missed - seenMissed) <= 3 + tally.several,
             qPrintable(
                 QString("the program counted %1 missed refreshes, %2 were seen").arg(counts.missed).arg(seenMissed)));
 
@@ -137,8 +140,8 @@ private slots:
         XUngrabServer(grabber);
         XSync(grabber, False);
         QVERIFY(grabbed != nullptr && grabbed->bits_per_pixel == 32);
-        const QImage during = QImage(reinterpret_cast<const uchar*>(grabbed->data), grabbed->width, grabbed->height,
-            grabbed->bytes_per_line, QImage::Format_RGB32)
+        const QImage during = QImage(static_cast<const uchar*>(static_cast<const void*>(grabbed->data)), grabbed->width,
+            grabbed->height, grabbed->bytes_per_line, QImage::Format_RGB32)
                                   .copy();
         XDestroyImage(grabbed);
         XCloseDisplay(grabber);

@@ -11,6 +11,14 @@ FrameTimer::FrameTimer(Canvas& canvas)
     : QObject(&canvas)
     , canvas_(canvas)
 {
+    shownCheck_.setSingleShot(true);
+    shownCheck_.setInterval(0);
+    connect(&shownCheck_, &QTimer::timeout, this, [this] {
+        if (waitingToBeShown_ && active_ && WindowShown()) {
+            waitingToBeShown_ = false;
+            WaitForNextFrame();
+        }
+    });
 }
 
 void FrameTimer::Start()
@@ -84,15 +92,7 @@ bool FrameTimer::eventFilter(QObject* watched, QEvent* event)
     if (watched == watched_ && waitingToBeShown_ && active_
         && (event->type() == QEvent::Expose || event->type() == QEvent::WindowStateChange)) {
         // Qt sets the window's exposure after the event's filters have run.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (waitingToBeShown_ && active_ && WindowShown()) {
-                    waitingToBeShown_ = false;
-                    WaitForNextFrame();
-                }
-            },
-            Qt::QueuedConnection);
+        shownCheck_.start();
     }
     return QObject::eventFilter(watched, event);
 }

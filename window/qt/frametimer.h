@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <chrono>
@@ -56,6 +57,8 @@ private:
     std::chrono::steady_clock::time_point started_;
     QPointer<Presenter> presenter_;
     QPointer<QWindow> watched_;
+    // Looks again once Qt has taken the window's new state.
+    QTimer shownCheck_;
     std::int64_t lastTickFrame_ = 0;
 };
 

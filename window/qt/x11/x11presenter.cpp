@@ -32,6 +32,9 @@ X11Presenter::X11Presenter(QWidget& canvas, std::unique_ptr<X11Connection> x11)
     , events_(std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x11_->Get()), QSocketNotifier::Read))
 {
     connect(events_.get(), &QSocketNotifier::activated, this, &X11Presenter::ReadEvents);
+    queued_.setSingleShot(true);
+    queued_.setInterval(0);
+    connect(&queued_, &QTimer::timeout, this, &X11Presenter::ReadEvents);
 }
 
 X11Presenter::~X11Presenter()
@@ -62,7 +65,7 @@ QImage& X11Presenter::WaitForWritableImage()
     }
     // Waiting may have read further events, which the socket will not
     // announce again.
-    QMetaObject::invokeMethod(this, &X11Presenter::ReadEvents, Qt::QueuedConnection);
+    queued_.start();
     latest_ = next;
     latestPresented_ = false;
     return frames_.at(latest_)->Image();
@@ -87,7 +90,7 @@ bool X11Presenter::Present(QPoint at)
     frameOnItsWay_ = true;
     // Sending may have read events while the socket was full, which it will
     // not announce again.
-    QMetaObject::invokeMethod(this, &X11Presenter::ReadEvents, Qt::QueuedConnection);
+    queued_.start();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "window/qt/presenter.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -52,6 +53,8 @@ private:
     QWidget& canvas_;
     std::unique_ptr<X11Connection> x11_;
     std::unique_ptr<QSocketNotifier> events_;
+    // Reads the events already queued, once back in the event loop.
+    QTimer queued_;
     std::array<std::unique_ptr<FramePixmap>, 2> frames_;
     // The pixmap with the latest pixels, and whether they have been
     // presented: once they have, the next write goes to the other one.
