@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <list>
@@ -201,8 +200,9 @@ int main(int argc, char** argv)
     const QRect canvas = program.CanvasGeometry();
     Line("canvas", QString("%1 x %2").arg(canvas.width()).arg(canvas.height()));
 
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    const int watchMs = argc > 2 ? std::max(1, std::atoi(argv[2])) * 1000 : 10'000;
+    const QStringList arguments = QCoreApplication::arguments();
+    const int runs = std::max(1, arguments.value(1, "10").toInt());
+    const int watchMs = std::max(1, arguments.value(2, "10").toInt()) * 1000;
     bool ok = MeasureRuns(program, "the machine as it is", runs, watchMs);
 
     // One busy loop per core, as separate processes.

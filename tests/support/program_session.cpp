@@ -19,14 +19,14 @@ namespace Velmora::Testing {
 
 std::optional<ReportedCounts> LastReportedCounts(const QString& output)
 {
-    const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        const QStringList words = line->split(' ');
+    std::optional<ReportedCounts> last;
+    for (const QString& line : output.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList words = line.split(' ');
         if (words.size() == 6 && words[0] == "shown" && words[2] == "missed" && words[4] == "discarded") {
-            return ReportedCounts{ words[1].toLongLong(), words[3].toLongLong(), words[5].toLongLong() };
+            last = ReportedCounts{ words[1].toLongLong(), words[3].toLongLong(), words[5].toLongLong() };
         }
     }
-    return std::nullopt;
+    return last;
 }
 
 QString ProgramSession::ReadOutput()
