@@ -172,6 +172,7 @@ private slots:
 
         RunEventLoop(500);
         const qsizetype first = ticks.count();
+        const Velmora::DisplayCounts atFirst = canvas->Counts();
         const qint64 from = MonotonicNs();
         RunEventLoop(3000);
         const qint64 to = MonotonicNs();
@@ -181,11 +182,29 @@ private slots:
         // An edit stops the rings on the last tick's frame. (The headless
         // output has no keyboard, and Qt's Wayland input method does not
         // take key events without one: the edit goes in directly.)
+        const Velmora::DisplayCounts atStop = canvas->Counts();
+        const qsizetype ticksAtStop = ticks.count();
         stepBox->end(false);
         stepBox->insert("0");
         const qsizetype stoppedAt = ticks.count();
         QTest::qWait(300);
         QCOMPARE(ticks.count(), stoppedAt);
+
+        // What the display reported (Wayland: the compositor's presentation
+        // feedback; Xwayland: the X server's Present reports) while the
+        // rings turned, from 0.5 s after GO to the edit: every tick's frame
+        // shown, none discarded. (The edit's own repaint of the step box can
+        // come in the compositor frame of the last tick's commit, whose
+        // feedback then says discarded although its pixels show; and the
+        // last frame or two may still be on their way.)
+        qInfo("from tick %lld to %lld the display reported %lld frames shown, %lld discarded, %lld refreshes missed",
+            static_cast<long long>(first), static_cast<long long>(ticksAtStop),
+            static_cast<long long>(atStop.shown - atFirst.shown),
+            static_cast<long long>(atStop.discarded - atFirst.discarded),
+            static_cast<long long>(atStop.missedRefreshes - atFirst.missedRefreshes));
+        QCOMPARE(atStop.discarded - atFirst.discarded, std::int64_t{ 0 });
+        QVERIFY(atStop.shown - atFirst.shown >= ticksAtStop - first - 2);
+        QVERIFY(atStop.shown - atFirst.shown <= ticksAtStop - first + 2);
 
         // The ticks follow the compositor's frames. Weston's headless output
         // runs slower than the 60 Hz it reports (see on_weston.sh): a frame
