@@ -128,22 +128,30 @@ RefreshTally TallyRefreshes(const std::vector<Refresh>& refreshes, const std::ve
     if (refreshes.size() < 2 || framesMs.empty()) {
         return tally;
     }
-    // The refreshes' grid: the period is the typical time from one refresh
-    // to the next, and the grid lies where the refresh reported least late
-    // puts it (a busy server reports a refresh late, never early).
-    std::vector<double> periods;
-    for (std::size_t k = 1; k < refreshes.size(); ++k) {
-        if (refreshes[k].msc > refreshes[k - 1].msc) {
-            periods.push_back(static_cast<double>(refreshes[k].ustUs - refreshes[k - 1].ustUs)
-                / static_cast<double>(refreshes[k].msc - refreshes[k - 1].msc));
-        }
+    // The refreshes' grid: the period is the least-squares slope of the
+    // reported times over the counter (a median of neighbours' differences
+    // drifts by milliseconds over a few seconds), and the grid lies where the
+    // refresh reported least late puts it (a busy server reports a refresh
+    // late, never early).
+    const std::uint64_t origin = refreshes.front().msc;
+    const auto count = static_cast<double>(refreshes.size());
+    double meanMsc = 0.0;
+    double meanUs = 0.0;
+    for (const Refresh& refresh : refreshes) {
+        meanMsc += static_cast<double>(refresh.msc - origin) / count;
+        meanUs += static_cast<double>(refresh.ustUs - refreshes.front().ustUs) / count;
     }
-    if (periods.empty()) {
+    double covariance = 0.0;
+    double variance = 0.0;
+    for (const Refresh& refresh : refreshes) {
+        const double msc = static_cast<double>(refresh.msc - origin) - meanMsc;
+        covariance += msc * (static_cast<double>(refresh.ustUs - refreshes.front().ustUs) - meanUs);
+        variance += msc * msc;
+    }
+    if (variance <= 0.0) {
         return tally;
     }
-    std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2), periods.end());
-    const double period = periods[periods.size() / 2];
-    const std::uint64_t origin = refreshes.front().msc;
+    const double period = covariance / variance;
     auto offset = static_cast<double>(refreshes.front().ustUs);
     for (const Refresh& refresh : refreshes) {
         offset
