@@ -154,7 +154,8 @@ private slots:
         cover.hide();
         QTest::qWait(300);
 
-        const std::optional<int> after = Velmora::Testing::FrameTick(program->CaptureCanvas(), 0.01, *before, *before);
+        const std::optional<int> after
+            = Velmora::Testing::FrameTick(program->CaptureCanvas(), 0.01, *before, *before);
         QVERIFY2(after.has_value(), "the canvas no longer shows the last frame");
     }
 
