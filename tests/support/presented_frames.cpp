@@ -43,8 +43,8 @@ public:
         while (static_cast<int>(phases_.size()) <= tick) {
             phases_.push_back(AdvancePhase(phases_.back(), step_));
         }
-        PaintFrame(
-            expected_, ComposeFrame(expected_.width(), expected_.height(), phases_[static_cast<std::size_t>(tick)]));
+        PaintFrame(expected_,
+            ComposeFrame(expected_.width(), expected_.height(), phases_[static_cast<std::size_t>(tick)]));
         return shown == expected_; // RGB32 compares without the alpha byte
     }
 
