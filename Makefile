@@ -5,12 +5,13 @@
 JOBS ?= $(shell nproc)
 
 # Building the program and its tests.
-BUILD_PACKAGES := cmake g++ make binutils pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev \
-	libfast-float-dev fonts-ipafont-gothic libxcb1-dev libxcb-shm0-dev libx11-dev libxext-dev libxdamage-dev
+BUILD_PACKAGES := cmake g++ make binutils pkg-config libgtest-dev libbenchmark-dev qt6-base-dev qt6-base-private-dev \
+	libgl-dev libfast-float-dev fonts-ipafont-gothic libxcb1-dev libxcb-shm0-dev libxcb-present-dev libx11-dev \
+	libxext-dev libxdamage-dev libwayland-dev wayland-protocols
 # Running the window tests on a real X server with and without a window manager,
-# on a headless Wayland compositor, through the accessibility bus (AT-SPI) on
-# a session bus of its own, and the static analysis.
-TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop weston qt6-wayland clang-tidy \
+# on a headless Wayland compositor (and its Xwayland), through the accessibility
+# bus (AT-SPI) on a session bus of its own, and the static analysis.
+TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop weston xwayland qt6-wayland clang-tidy \
 	at-spi2-core python3-pyatspi dbus-daemon
 # The Windows program: mingw-w64 cross-compilers, and Wine to run it (`wine`
 # puts its commands, wineserver among them, on the path).

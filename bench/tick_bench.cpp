@@ -7,6 +7,7 @@
 
 #include "motion/animation.h"
 #include "tests/support/process_status.h"
+#include "window/design/layout.h"
 #include "window/design/pixelpainter.h"
 #include "window/qt/canvas.h"
 #include "window/qt/frametimer.h"
@@ -118,8 +119,8 @@ struct Window {
     QPushButton* closeButton = new QPushButton(&window);
     Velmora::Canvas* canvas = new Velmora::Canvas(&window);
     QLineEdit* stepBox = new QLineEdit(QStringLiteral("0.01"), &window);
-    Velmora::StepNote* labelNote = new Velmora::StepNote(window, *closeButton, 12);
-    Velmora::FrameTimer* timer = new Velmora::FrameTimer(window);
+    Velmora::StepNote* labelNote = new Velmora::StepNote(window, *closeButton, Velmora::LabelNoteGap);
+    Velmora::FrameTimer* timer = new Velmora::FrameTimer(*canvas);
     SizedHost host;
     Velmora::AnimationCycle cycle{ host };
 
@@ -130,7 +131,7 @@ struct Window {
         window.show();
         QCoreApplication::processEvents();
         cycle.Start();
-        timer->stop(); // the benchmark drives the ticks
+        timer->Stop(); // the benchmark drives the ticks
         QCoreApplication::processEvents();
     }
 };
@@ -201,7 +202,7 @@ void BM_Tick(benchmark::State& state)
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         window.cycle.Tick();
-        window.timer->stop();
+        window.timer->Stop();
     }
     state.counters["vs_floor"] = VsFloor(start, state);
 }
@@ -234,10 +235,10 @@ void BM_TickAndPresent(benchmark::State& state)
         const double cpuStart = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         window.cycle.Tick();
-        window.timer->stop();
+        window.timer->Stop();
         const auto ticked = std::chrono::steady_clock::now();
         cpu += ThreadCpuMs() - cpuStart;
-        static_cast<void>(window.canvas->Image()); // waits for the screen to have the frame
+        static_cast<void>(window.canvas->WaitForWritableImage()); // waits until the screen is done with a frame
         const auto shown = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(ticked - start).count());
         onScreen += std::chrono::duration<double, std::milli>(shown - start).count();
@@ -269,7 +270,7 @@ void BM_TickMemory(benchmark::State& state)
     const long warm = Velmora::Testing::StatusKiB(0, "VmRSS");
     for (auto _ : state) {
         window.cycle.Tick();
-        window.timer->stop();
+        window.timer->Stop();
         QCoreApplication::processEvents();
     }
     state.counters["rss_warm_MiB"] = static_cast<double>(warm) / 1024.0;

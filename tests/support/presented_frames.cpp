@@ -81,6 +81,7 @@ struct PresentedFrames::Connection {
     XShmSegmentInfo segment{};
     XImage* image = nullptr;
     int presentations = 0;
+    std::vector<std::uint32_t> presentationTimesMs;
     QElapsedTimer clock;
 
     // Counts the drawing operations that touched the area among the events
@@ -113,6 +114,7 @@ struct PresentedFrames::Connection {
             } else {
                 ++later;
             }
+            presentationTimesMs.push_back(static_cast<std::uint32_t>(notify.timestamp));
         }
         return later;
     }
@@ -177,11 +179,14 @@ PresentedFrames::~PresentedFrames()
 
 bool PresentedFrames::IsValid() const { return x_->damage != 0; }
 
+const std::vector<std::uint32_t>& PresentedFrames::PresentationTimesMs() const { return x_->presentationTimesMs; }
+
 void PresentedFrames::Begin()
 {
     XSync(x_->display, False);
     x_->CountPresentations(true);
     x_->presentations = 0;
+    x_->presentationTimesMs.clear();
     x_->clock.start();
 }
 

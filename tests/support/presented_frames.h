@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,6 +44,9 @@ public:
     // Watches for this long, reading the area after each presentation, and
     // names each frame read assuming a run at `step` from phase 0.
     std::vector<PresentedFrame> Watch(int milliseconds, double step);
+    // When the server drew each presentation counted since Begin, by its own
+    // clock (X timestamps: milliseconds, cut to 32 bits).
+    [[nodiscard]] const std::vector<std::uint32_t>& PresentationTimesMs() const;
 
 private:
     struct Connection;

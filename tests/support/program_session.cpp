@@ -21,6 +21,24 @@
 
 namespace Velmora::Testing {
 
+std::optional<ReportedCounts> LastReportedCounts(const QString& output)
+{
+    std::optional<ReportedCounts> last;
+    for (const QString& line : output.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList words = line.split(' ');
+        if (words.size() == 6 && words[0] == "shown" && words[2] == "missed" && words[4] == "discarded") {
+            last = ReportedCounts{ words[1].toLongLong(), words[3].toLongLong(), words[5].toLongLong() };
+        }
+    }
+    return last;
+}
+
+QString ProgramSession::ReadOutput()
+{
+    process_.waitForReadyRead(0);
+    return QString::fromLocal8Bit(process_.readAllStandardOutput());
+}
+
 QString RunTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;

@@ -26,6 +26,15 @@ std::optional<int> FrameTick(const QImage& shown, double step, int first, int la
 // pixels of the wrong colour. Empty when they are the same.
 QString DifferenceFromRule(const QImage& shown, double step, int tick);
 
+// What the counting program (velmora_counting) last said its display
+// reported; nothing when it said nothing yet.
+struct ReportedCounts {
+    long long shown = 0;
+    long long missed = 0;
+    long long discarded = 0;
+};
+std::optional<ReportedCounts> LastReportedCounts(const QString& output);
+
 // The real program on the current X display, driven by real input events
 // (xdotool) and seen through screen captures.
 class ProgramSession {
@@ -45,6 +54,9 @@ public:
     void Kill();
     bool WaitForExit(int milliseconds);
     [[nodiscard]] const QProcess& Process() const { return process_; }
+    // What the program has written on its standard output since the last
+    // call.
+    QString ReadOutput();
     [[nodiscard]] const QString& WindowId() const { return window_; }
 
     void ClickGo() { Click(go_); }

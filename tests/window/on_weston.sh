@@ -4,7 +4,15 @@
 # platform, and passes on the command's exit code. The command finds the
 # compositor's timeline (one JSON object a line: its repaints, with their
 # CLOCK_MONOTONIC times) in the file named by VELMORA_WESTON_TIMELINE.
+# With --xwayland first, the command runs on Qt's X11 platform instead, as
+# an X client of the Xwayland server Weston starts.
 set -eu
+
+xwayland=
+if [ "${1:-}" = --xwayland ]; then
+    xwayland=--xwayland
+    shift
+fi
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
@@ -20,7 +28,7 @@ socket=wayland-velmora
 printf '[core]\nrepaint-window=16\n' >"$runtime/weston.ini"
 
 XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --use-pixman --socket=$socket \
-    --width=1920 --height=1080 --idle-time=0 --debug --config="$runtime/weston.ini" >"$runtime/weston.log" 2>&1 &
+    --width=1920 --height=1080 --idle-time=0 --debug --config="$runtime/weston.ini" $xwayland >"$runtime/weston.log" 2>&1 &
 weston=$!
 timeline=
 trap 'kill $timeline $weston 2>/dev/null || true; wait $weston 2>/dev/null || true; rm -rf "$runtime"' EXIT
@@ -40,7 +48,25 @@ XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket weston-debug --output="$runtime
     2>>"$runtime/weston.log" &
 timeline=$!
 
+platform=wayland
+if [ -n "$xwayland" ]; then
+    # Weston names the X display it serves once it listens (it starts
+    # Xwayland itself at the first X client).
+    tries=0
+    until display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/weston.log") && [ -n "$display" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ]; then
+            echo "weston serves no X display:" >&2
+            cat "$runtime/weston.log" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    export DISPLAY=$display
+    platform=xcb
+fi
+
 status=0
-XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland \
+XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=$platform \
     VELMORA_WESTON_TIMELINE="$runtime/timeline.json" "$@" || status=$?
 exit $status

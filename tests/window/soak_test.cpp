@@ -25,7 +25,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* timer = form.findChild<Velmora::FrameTimer*>("timer1");
         form.findChild<QPushButton*>("buttonGO")->click();
-        QVERIFY(timer->isActive());
+        QVERIFY(timer->IsActive());
 
         // Ticks back to back, each as the timer delivers it: the wait for the
         // display's frames is not what is soaked.
@@ -33,7 +33,7 @@ private slots:
         qsizetype warmDescriptors = 0;
         long count = 0;
         while (count < ticks) {
-            emit timer->timeout();
+            emit timer->Tick();
             QCoreApplication::processEvents();
             ++count;
             if (count == warmUp) {
@@ -41,7 +41,7 @@ private slots:
                 warmDescriptors = Velmora::Testing::OpenDescriptors(0);
             }
         }
-        timer->stop();
+        timer->Stop();
         QCoreApplication::processEvents();
 
         const long endResident = Velmora::Testing::StatusKiB(0, "VmRSS");

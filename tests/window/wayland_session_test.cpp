@@ -1,5 +1,6 @@
-// The window on Qt's Wayland platform, as the client of a headless Weston
-// (run through on_weston.sh), seen through the compositor's screenshots.
+// The window as the client of a headless Weston (run through on_weston.sh),
+// seen through the compositor's screenshots: on Qt's Wayland platform, and
+// on its X11 platform through the Xwayland server Weston runs.
 
 #include "motion/animation.h"
 #include "window/qt/canvas.h"
@@ -146,7 +147,7 @@ class WaylandSessionTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QCOMPARE(QGuiApplication::platformName(), QString("wayland"));
+        QVERIFY(QGuiApplication::platformName() == QString("wayland") || QGuiApplication::platformName() == "xcb");
         QVERIFY2(!Screenshot().isNull(), "the compositor takes no screenshots");
     }
 
@@ -161,7 +162,7 @@ private slots:
         auto* canvas = form.findChild<Velmora::Canvas*>("pictureBox1");
         auto* timer = form.findChild<Velmora::FrameTimer*>("timer1");
         const QSize before = form.size();
-        QSignalSpy ticks(timer, &Velmora::FrameTimer::timeout);
+        QSignalSpy ticks(timer, &Velmora::FrameTimer::Tick);
 
         QTest::mouseClick(go, Qt::LeftButton);
         // The compositor maximized the window.
@@ -171,6 +172,7 @@ private slots:
 
         RunEventLoop(500);
         const qsizetype first = ticks.count();
+        const Velmora::DisplayCounts atFirst = canvas->Counts();
         const qint64 from = MonotonicNs();
         RunEventLoop(3000);
         const qint64 to = MonotonicNs();
@@ -180,11 +182,29 @@ private slots:
         // An edit stops the rings on the last tick's frame. (The headless
         // output has no keyboard, and Qt's Wayland input method does not
         // take key events without one: the edit goes in directly.)
+        const Velmora::DisplayCounts atStop = canvas->Counts();
+        const qsizetype ticksAtStop = ticks.count();
         stepBox->end(false);
         stepBox->insert("0");
         const qsizetype stoppedAt = ticks.count();
         QTest::qWait(300);
         QCOMPARE(ticks.count(), stoppedAt);
+
+        // What the display reported (Wayland: the compositor's presentation
+        // feedback; Xwayland: the X server's Present reports) while the
+        // rings turned, from 0.5 s after GO to the edit: every tick's frame
+        // shown, none discarded. (The edit's own repaint of the step box can
+        // come in the compositor frame of the last tick's commit, whose
+        // feedback then says discarded although its pixels show; and the
+        // last frame or two may still be on their way.)
+        qInfo("from tick %lld to %lld the display reported %lld frames shown, %lld discarded, %lld refreshes missed",
+            static_cast<long long>(first), static_cast<long long>(ticksAtStop),
+            static_cast<long long>(atStop.shown - atFirst.shown),
+            static_cast<long long>(atStop.discarded - atFirst.discarded),
+            static_cast<long long>(atStop.missedRefreshes - atFirst.missedRefreshes));
+        QCOMPARE(atStop.discarded - atFirst.discarded, std::int64_t{ 0 });
+        QVERIFY(atStop.shown - atFirst.shown >= ticksAtStop - first - 2);
+        QVERIFY(atStop.shown - atFirst.shown <= ticksAtStop - first + 2);
 
         // The ticks follow the compositor's frames. Weston's headless output
         // runs slower than the 60 Hz it reports (see on_weston.sh): a frame
@@ -203,15 +223,25 @@ private slots:
               "%.1f frames/s while it gets one for each; the output reports %.1f Hz",
             rate, frames.shown, frames.shown * 1e9 / static_cast<double>(to - from), frames.waits,
             frames.keptUpRate.value_or(0.0), refresh);
-        // Each tick is shown in a frame of its own: never more ticks than
-        // frames (one more where the interval ends between a tick and the
-        // repaint that shows it), nor than the output's refresh allows.
-        QVERIFY2(ticked <= frames.shown + 1, "ticks share frames");
-        QVERIFY2(rate <= refresh * 1.05, "more ticks than the output shows frames");
-        if constexpr (TicksFitInAFrame) {
-            QVERIFY2(frames.keptUpRate.has_value(), "the compositor's timeline shows no two frames in a row");
-            QVERIFY2(rate >= *frames.keptUpRate * 0.9, "the ticks fall behind the compositor's frames");
-            QVERIFY2(frames.waits * 10 <= frames.shown, "the compositor waits for the program's frames");
+        // Under Xwayland the program's refresh clock is Xwayland's: for a
+        // window whose frames it copies, it counts a refresh at each frame
+        // callback of the compositor or after 17 ms, whichever comes first,
+        // so on this headless output (about 50 frames a second) the ticks
+        // come at 58.8 a second, faster than the compositor shows frames.
+        // There only the rest is checked.
+        if (QGuiApplication::platformName() == "xcb") {
+            qInfo("on Xwayland: %.1f ticks/s against %d compositor frames in the interval", rate, frames.shown);
+        } else {
+            // Each tick is shown in a frame of its own: never more ticks than
+            // frames (one more where the interval ends between a tick and the
+            // repaint that shows it), nor than the output's refresh allows.
+            QVERIFY2(ticked <= frames.shown + 1, "ticks share frames");
+            QVERIFY2(rate <= refresh * 1.05, "more ticks than the output shows frames");
+            if constexpr (TicksFitInAFrame) {
+                QVERIFY2(frames.keptUpRate.has_value(), "the compositor's timeline shows no two frames in a row");
+                QVERIFY2(rate >= *frames.keptUpRate * 0.9, "the ticks fall behind the compositor's frames");
+                QVERIFY2(frames.waits * 10 <= frames.shown, "the compositor waits for the program's frames");
+            }
         }
 
         double shownPhase = 0.0;

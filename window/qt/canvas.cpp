@@ -1,7 +1,6 @@
 #include "window/qt/canvas.h"
 
 #include "window/qt/devicegeometry.h"
-#include "window/qt/x11sharedimage.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -21,29 +20,22 @@ Canvas::Canvas(QWidget* parent)
 
 Canvas::~Canvas() = default;
 
-QImage& Canvas::Image()
-{
-    if (shared_) {
-        shared_->WaitUntilPresented();
-    }
-    return image_;
-}
+const QImage& Canvas::Image() const { return presenter_ ? presenter_->Image() : none_; }
+
+QImage& Canvas::WaitForWritableImage() { return presenter_ ? presenter_->WaitForWritableImage() : none_; }
 
 bool Canvas::NewImage(QSize size)
 {
-    if (size.isEmpty()) {
+    std::unique_ptr<Presenter> presenter = Presenter::Create(*this, size);
+    if (presenter == nullptr) {
         return false;
     }
-    std::shared_ptr<X11SharedImage> shared = X11SharedImage::Available() ? X11SharedImage::Create(size) : nullptr;
-    QImage image = shared ? shared->Image() : QImage(size, QImage::Format_RGB32);
-    if (image.isNull()) {
-        return false;
-    }
-    image_ = std::move(image);
-    shared_ = std::move(shared);
+    presenter_ = std::move(presenter);
     update();
     return true;
 }
+
+DisplayCounts Canvas::Counts() const { return presenter_ ? presenter_->Counts() : DisplayCounts{}; }
 
 QRect Canvas::DeviceGeometry() const { return device_.value_or(DeviceRect(*this)); }
 
@@ -60,43 +52,38 @@ void Canvas::SetDeviceGeometry(const QRect& device)
 
 void Canvas::RequestRepaint()
 {
-    if (!PresentShared()) {
-        repaint();
+    if (presenter_ && PresenterShowsAll() && presenter_->Present(DeviceGeometry().topLeft())) {
+        WatchExposures();
+        return;
     }
+    repaint();
 }
 
-bool Canvas::PresentShared()
+bool Canvas::PresenterShowsAll() const
 {
-    if (!shared_ || !shared_->Holds(image_) || !isVisible() || CoveredBySibling()) {
+    if (!isVisible() || CoveredBySibling()) {
         return false;
     }
     // Where the image does not fill the canvas, the window's background
     // shows: that is Qt's to paint.
     const QRect device = DeviceGeometry();
-    if (!QRect(device.topLeft(), image_.size()).contains(device)) {
-        return false;
-    }
+    return QRect(device.topLeft(), Image().size()).contains(device);
+}
+
+void Canvas::WatchExposures()
+{
     QWindow* handle = window()->windowHandle();
-    if (handle == nullptr) {
-        return false;
+    if (handle == nullptr || watched_ == handle) {
+        return;
     }
-    if (watched_ != handle) {
-        // The window's backing store does not hold the frames presented
-        // here: when the window system asks for the window's pixels again,
-        // the canvas repaints into it before Qt hands them over.
-        if (!watched_.isNull()) {
-            watched_->removeEventFilter(this);
-        }
-        watched_ = handle;
-        watched_->installEventFilter(this);
-        watchedTakesShared_ = X11SharedImage::Takes(static_cast<std::uint32_t>(handle->winId()));
+    // The window's backing store does not hold the frames presented past
+    // it: when the window system asks for the window's pixels again, the
+    // canvas repaints into it before Qt hands them over.
+    if (!watched_.isNull()) {
+        watched_->removeEventFilter(this);
     }
-    if (!watchedTakesShared_) {
-        return false;
-    }
-    shared_->Present(static_cast<std::uint32_t>(handle->winId()), QRect(QPoint(0, 0), device.size()),
-        device.topLeft());
-    return true;
+    watched_ = handle;
+    watched_->installEventFilter(this);
 }
 
 bool Canvas::CoveredBySibling() const
@@ -138,9 +125,10 @@ void Canvas::paintEvent(QPaintEvent* /*event*/)
     const QPoint at = (toDevice.map(QPointF(0, 0)) + shift).toPoint();
     painter.setWorldTransform(QTransform::fromTranslate(at.x(), at.y()) * toDevice.inverted());
     const QRect area(QPoint(0, 0), device.size());
-    const QRect imageRect = image_.rect().intersected(area);
+    const QImage& image = Image();
+    const QRect imageRect = image.rect().intersected(area);
     if (!imageRect.isEmpty()) {
-        painter.drawImage(QPoint(0, 0), image_, imageRect);
+        painter.drawImage(QPoint(0, 0), image, imageRect);
     }
     // Where there is no image, the window's background shows.
     for (const QRect& rect : QRegion(area).subtracted(QRegion(imageRect))) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/qt/presenter.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QRect>
@@ -12,14 +14,13 @@ class QWindow;
 
 namespace Velmora {
 
-class X11SharedImage;
-
 // Shows one image at its top-left corner, unscaled. Never takes the focus.
 //
-// On an X server that shares memory, the image lives in memory shared with
-// the server, and a repaint request has the server copy it straight to the
-// window: the frame does not pass through the window's backing store, which
-// takes the image only when Qt itself repaints the canvas.
+// Its frames reach the screen through the presenter chosen with each new
+// image: on an X server with the Present extension the server takes them
+// straight from the image, at the display's refresh, and they do not pass
+// through the window's backing store, which takes the image only when Qt
+// itself repaints the canvas.
 class Canvas : public QWidget {
     Q_OBJECT
 
@@ -31,12 +32,14 @@ public:
     Canvas& operator=(Canvas&&) = delete;
     ~Canvas() override;
 
-    [[nodiscard]] const QImage& Image() const { return image_; }
-    // For changing the pixels: returns once the screen has taken the last
-    // frame presented from them.
-    [[nodiscard]] QImage& Image();
-    // Makes a new blank image of this many pixels the canvas image. False,
-    // keeping the previous image, when none can be made.
+    // The latest pixels; a null image before the first.
+    [[nodiscard]] const QImage& Image() const;
+    // For changing the pixels: returns once the display no longer reads the
+    // image, which may mean waiting for the window system.
+    [[nodiscard]] QImage& WaitForWritableImage();
+    // Makes a new blank image of this many pixels the canvas image, with the
+    // way of presenting that suits the window now. False, keeping the
+    // previous image, when none can be made.
     bool NewImage(QSize size);
 
     // The canvas's rectangle in its window's device pixels. Placed this way
@@ -45,25 +48,31 @@ public:
     [[nodiscard]] QRect DeviceGeometry() const;
     void SetDeviceGeometry(const QRect& device);
 
-    // Presents the image's current pixels at once, so each frame reaches the
-    // screen once, in the display frame whose tick made it.
+    // Presents the image's current pixels, so each frame reaches the screen
+    // once, at the display's next frame.
     void RequestRepaint();
+
+    // The display frames of the current image's presenter; null before the
+    // first image.
+    [[nodiscard]] Presenter* Presentation() const { return presenter_.get(); }
+    // What the display reported about this image's frames.
+    [[nodiscard]] DisplayCounts Counts() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Has the X server copy the shared image to the window; false where that
-    // cannot show the canvas as Qt would paint it.
-    bool PresentShared();
+    // Whether the presenter may put the frame on screen itself: not where
+    // that could show something other than what Qt would paint.
+    [[nodiscard]] bool PresenterShowsAll() const;
     [[nodiscard]] bool CoveredBySibling() const;
+    void WatchExposures();
 
-    QImage image_;
+    std::unique_ptr<Presenter> presenter_;
+    QImage none_;
     std::optional<QRect> device_;
-    std::shared_ptr<X11SharedImage> shared_;
     QPointer<QWindow> watched_;
-    bool watchedTakesShared_ = false;
 };
 
 } // namespace Velmora

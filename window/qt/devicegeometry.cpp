@@ -1,17 +1,13 @@
 #include "window/qt/devicegeometry.h"
 
-#include <QGuiApplication>
+#include "window/qt/windowsystem.h"
+#include "window/qt/x11/windowsize.h"
+
 #include <QTransform>
 #include <QWidget>
 
-#if QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 
 namespace Velmora {
@@ -44,26 +40,13 @@ int LogicalLength(int logicalStart, int deviceEnd, double scale)
     return std::max(length, 0);
 }
 
-// The window system's own size of the window, where Qt exposes it.
+// The window system's own size of the window, where it tells.
 std::optional<QSize> WindowSystemSize(const QWidget& window)
 {
-#if QT_CONFIG(xcb)
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr || window.windowHandle() == nullptr) {
-        return std::nullopt;
+    if (CurrentWindowSystem() == WindowSystem::X11) {
+        return X11WindowSize(window);
     }
-    xcb_connection_t* connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> reply(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
-    if (!reply) {
-        return std::nullopt;
-    }
-    return QSize(reply->width, reply->height);
-#else
-    Q_UNUSED(window);
     return std::nullopt;
-#endif
 }
 
 } // namespace

@@ -1,16 +1,12 @@
 #include "window/qt/framememory.h"
 
+#include "window/qt/pixelformat.h"
+
 #include <limits>
 #include <new>
 #include <stdexcept>
 
 namespace Velmora {
-
-namespace {
-
-constexpr qsizetype BytesPerPixel = 4;
-
-} // namespace
 
 QImage FrameMemory::NewImage(QSize size)
 {
@@ -43,7 +39,7 @@ QImage FrameMemory::NewImage(QSize size)
         }
     }
     uchar* pixels = lent->block.data();
-    return { pixels, size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
+    return { pixels, size.width(), size.height(), bytesPerLine, PixelFormat,
         [](void* info) {
             const std::unique_ptr<Lent> returned(static_cast<Lent*>(info));
             if (const std::shared_ptr<Kept> home = returned->home.lock()) {

@@ -16,8 +16,8 @@ namespace Velmora {
 // same size; an image still alive never shares its pixels.
 class FrameMemory {
 public:
-    // A new RGB32 image of this size with undefined pixels; null when the
-    // size is empty or the memory cannot be had.
+    // A new image of this size in the shell's pixel format, its pixels
+    // undefined; null when the size is empty or the memory cannot be had.
     [[nodiscard]] QImage NewImage(QSize size);
 
 private:

@@ -1,112 +1,100 @@
 #include "window/qt/frametimer.h"
 
-#include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
-#include <QWindow>
+#include "window/qt/canvas.h"
+#include "window/qt/presenter.h"
 
-#include <cmath>
+#include <QEvent>
 
 namespace Velmora {
 
-namespace {
-
-constexpr qint64 NsPerMs = 1'000'000;
-
-// Whole milliseconds, rounded up, so that a wait never ends early.
-int CeilMs(qint64 ns) { return static_cast<int>((ns + NsPerMs - 1) / NsPerMs); }
-
-} // namespace
-
-FrameTimer::FrameTimer(QWidget& window)
-    : QObject(&window)
-    , window_(window)
+FrameTimer::FrameTimer(Canvas& canvas)
+    : QObject(&canvas)
+    , canvas_(canvas)
 {
-    clock_.start();
-    wait_.setSingleShot(true);
-    wait_.setTimerType(Qt::PreciseTimer);
-    connect(&wait_, &QTimer::timeout, this, &FrameTimer::Tick);
+    shownCheck_.setSingleShot(true);
+    shownCheck_.setInterval(0);
+    connect(&shownCheck_, &QTimer::timeout, this, [this] {
+        if (waitingToBeShown_ && active_ && WindowShown()) {
+            waitingToBeShown_ = false;
+            WaitForNextFrame();
+        }
+    });
 }
 
-qint64 FrameTimer::FramePeriodNs() const
-{
-    const QScreen* screen = window_.screen();
-    const double hertz = screen != nullptr && screen->refreshRate() >= 1.0 ? screen->refreshRate() : 60.0;
-    return std::llround(1e9 / hertz);
-}
-
-bool FrameTimer::FollowsCompositor() const
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && window_.windowHandle() != nullptr;
-}
-
-void FrameTimer::start()
+void FrameTimer::Start()
 {
     active_ = true;
-    sinceStart_.start();
-    wait_.stop();
-    if (FollowsCompositor()) {
-        QWindow* window = window_.windowHandle();
-        // Installing twice would not filter twice; the latest install wins.
-        window->removeEventFilter(this);
-        window->installEventFilter(this);
-        // The compositor answers at its next frame after the one that shows
-        // what the window last presented.
-        updateRequested_ = true;
-        window->requestUpdate();
-    } else {
-        WaitForNextFrame();
+    started_ = std::chrono::steady_clock::now();
+    Presenter* presenter = canvas_.Presentation();
+    if (presenter != presenter_) {
+        if (!presenter_.isNull()) {
+            disconnect(presenter_, nullptr, this, nullptr);
+        }
+        presenter_ = presenter;
+        if (presenter_ != nullptr) {
+            connect(presenter_, &Presenter::DisplayFrame, this, &FrameTimer::AtDisplayFrame);
+        }
     }
+    WaitForNextFrame();
 }
 
-void FrameTimer::stop()
+void FrameTimer::Stop()
 {
     active_ = false;
-    wait_.stop();
+    waitingToBeShown_ = false;
 }
 
 void FrameTimer::WaitForNextFrame()
 {
-    // Frames fall on whole periods of the clock; the next tick takes the
-    // first one at least an interval from now.
-    const qint64 period = FramePeriodNs();
-    const qint64 now = clock_.nsecsElapsed();
-    const qint64 due = now + static_cast<qint64>(interval_) * NsPerMs;
-    const qint64 frame = (due + period - 1) / period * period;
-    wait_.start(CeilMs(frame - now));
+    if (presenter_ == nullptr) {
+        return;
+    }
+    if (!WindowShown()) {
+        waitingToBeShown_ = true;
+        return;
+    }
+    presenter_->RequestDisplayFrame();
+}
+
+void FrameTimer::AtDisplayFrame(std::int64_t frame)
+{
+    if (!active_) {
+        return;
+    }
+    // A frame that comes sooner than an interval after the start is not
+    // the tick's; nor is one of a window nobody sees.
+    if (std::chrono::steady_clock::now() - started_ < interval_ || !WindowShown()) {
+        WaitForNextFrame();
+        return;
+    }
+    lastTickFrame_ = frame;
+    emit Tick();
+}
+
+bool FrameTimer::WindowShown()
+{
+    QWindow* window = canvas_.window()->windowHandle();
+    if (window == nullptr) {
+        return true;
+    }
+    if (watched_ != window) {
+        if (!watched_.isNull()) {
+            watched_->removeEventFilter(this);
+        }
+        watched_ = window;
+        window->installEventFilter(this);
+    }
+    return window->isExposed() && window->visibility() != QWindow::Minimized;
 }
 
 bool FrameTimer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::UpdateRequest || watched != window_.windowHandle() || !updateRequested_) {
-        return QObject::eventFilter(watched, event);
+    if (watched == watched_ && waitingToBeShown_ && active_
+        && (event->type() == QEvent::Expose || event->type() == QEvent::WindowStateChange)) {
+        // Qt sets the window's exposure after the event's filters have run.
+        shownCheck_.start();
     }
-    updateRequested_ = false;
-    if (active_) {
-        TickAtFrame();
-    }
-    // The request was this timer's: the window itself has nothing to repaint.
-    return true;
-}
-
-void FrameTimer::TickAtFrame()
-{
-    // A frame that comes sooner than an interval after the start is waited
-    // out to the interval's end.
-    const qint64 early = static_cast<qint64>(interval_) * NsPerMs - sinceStart_.nsecsElapsed();
-    if (early > 0) {
-        wait_.start(CeilMs(early));
-        return;
-    }
-    Tick();
-}
-
-void FrameTimer::Tick()
-{
-    if (active_) {
-        emit timeout();
-    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace Velmora

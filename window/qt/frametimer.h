@@ -1,56 +1,65 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
-class QWidget;
+#include <chrono>
+#include <cstdint>
 
 namespace Velmora {
+
+class Canvas;
+class Presenter;
 
 // The animation's user-interface timer, whose resolution is one display
 // frame: after a start, the next tick comes at the first frame of the display
 // that is at least one interval later. A tick that takes longer than a frame
 // makes the next one wait for the following frame; ticks never pile up.
 //
-// Where the compositor tells when it shows the next frame (Wayland), its frame
-// callbacks drive the ticks, through the window's update requests. Elsewhere
-// the frames are counted by the clock at the screen's refresh period.
+// The display frames are those of the canvas's presenter: the display's own
+// where the window system reports them. While the window is not shown
+// (minimized, or hidden where the window system says so) there are no
+// frames: the ticks wait and carry on from where they were when it is shown
+// again.
 class FrameTimer : public QObject {
     Q_OBJECT
 
 public:
-    // Follows the frames of the screen that `window` is on.
-    explicit FrameTimer(QWidget& window);
+    // Follows the frames on which `canvas` is presented.
+    explicit FrameTimer(Canvas& canvas);
 
-    void setInterval(int milliseconds) { interval_ = milliseconds; }
-    [[nodiscard]] int interval() const { return interval_; }
-    [[nodiscard]] bool isActive() const { return active_; }
-    void start();
-    void stop();
+    void SetInterval(int milliseconds) { interval_ = std::chrono::milliseconds(milliseconds); }
+    [[nodiscard]] int Interval() const { return static_cast<int>(interval_.count()); }
+    [[nodiscard]] bool IsActive() const { return active_; }
+    void Start();
+    void Stop();
 
-    // The time between two display frames, in nanoseconds.
-    [[nodiscard]] qint64 FramePeriodNs() const;
+    // The display frame, by the display's own counter, of the last tick.
+    [[nodiscard]] std::int64_t LastTickFrame() const { return lastTickFrame_; }
 
 signals:
-    void timeout();
+    void Tick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    [[nodiscard]] bool FollowsCompositor() const;
+    void AtDisplayFrame(std::int64_t frame);
     void WaitForNextFrame();
-    void TickAtFrame();
-    void Tick();
+    [[nodiscard]] bool WindowShown();
 
-    QWidget& window_;
-    int interval_ = 0;
+    Canvas& canvas_;
+    std::chrono::milliseconds interval_{ 0 };
     bool active_ = false;
-    bool updateRequested_ = false;
-    QElapsedTimer sinceStart_;
-    QElapsedTimer clock_; // frames are counted from its start
-    QTimer wait_;
+    bool waitingToBeShown_ = false;
+    std::chrono::steady_clock::time_point started_;
+    QPointer<Presenter> presenter_;
+    QPointer<QWindow> watched_;
+    // Looks again once Qt has taken the window's new state.
+    QTimer shownCheck_;
+    std::int64_t lastTickFrame_ = 0;
 };
 
 } // namespace Velmora

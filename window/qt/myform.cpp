@@ -63,7 +63,7 @@ void MyForm::InitializeComponent(FontMeasure font)
     buttonGO = new QPushButton(this);
     buttonClose = new QPushButton(this);
     pictureBox1 = new Canvas(this);
-    timer1 = new FrameTimer(*this);
+    timer1 = new FrameTimer(*pictureBox1);
 
     label1->setFont(ToQFont(*Label1Design.font));
     label1->move(ToQRect(scale.Rect(Label1Design.bounds)).topLeft());
@@ -97,8 +97,8 @@ void MyForm::InitializeComponent(FontMeasure font)
     pictureBox1->setAccessibleName(Text(PictureBox1AccessibleName));
 
     timer1->setObjectName(QStringLiteral("timer1"));
-    timer1->setInterval(AnimationCycle::IdleTimerInterval);
-    connect(timer1, &FrameTimer::timeout, this, &MyForm::timer1_Tick);
+    timer1->SetInterval(AnimationCycle::IdleTimerInterval);
+    connect(timer1, &FrameTimer::Tick, this, &MyForm::timer1_Tick);
 
     // Shown when the step text is not a number.
     labelNote = new StepNote(*this, *buttonClose, scale.X(LabelNoteGap));

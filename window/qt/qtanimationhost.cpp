@@ -6,7 +6,7 @@
 #include "window/qt/frametimer.h"
 #include "window/qt/stepnote.h"
 #include "window/qt/steptext.h"
-#include "window/qt/x11windowmanager.h"
+#include "window/qt/x11/x11windowmanager.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -27,11 +27,11 @@ constexpr int MaximizeWaitMs = 400;
 
 } // namespace
 
-void QtAnimationHost::StopTimer() { widgets_.timer.stop(); }
+void QtAnimationHost::StopTimer() { widgets_.timer.Stop(); }
 
-void QtAnimationHost::StartTimer() { widgets_.timer.start(); }
+void QtAnimationHost::StartTimer() { widgets_.timer.Start(); }
 
-void QtAnimationHost::SetTimerInterval(int milliseconds) { widgets_.timer.setInterval(milliseconds); }
+void QtAnimationHost::SetTimerInterval(int milliseconds) { widgets_.timer.SetInterval(milliseconds); }
 
 void QtAnimationHost::Maximize()
 {
@@ -107,7 +107,7 @@ bool QtAnimationHost::NewCanvasImage(int width, int height)
     return width > 0 && height > 0 && widgets_.canvas.NewImage(QSize(width, height));
 }
 
-void QtAnimationHost::ClearCanvasImage() { widgets_.canvas.Image().fill(ToQColor(Colour::White)); }
+void QtAnimationHost::ClearCanvasImage() { widgets_.canvas.WaitForWritableImage().fill(ToQColor(Colour::White)); }
 
 bool QtAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int height)
 {
@@ -124,7 +124,7 @@ bool QtAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int he
 
 void QtAnimationHost::CopyOffscreenToCanvas()
 {
-    QImage& canvas = widgets_.canvas.Image();
+    QImage& canvas = widgets_.canvas.WaitForWritableImage();
     if (canvas.format() == offscreen_.format() && canvas.size() == offscreen_.size()
         && canvas.bytesPerLine() == offscreen_.bytesPerLine()) {
         // The same layout: one block copy, which for a frame this large the

@@ -1,4 +1,4 @@
-#include "window/qt/x11windowmanager.h"
+#include "window/qt/x11/x11windowmanager.h"
 
 #include <QGuiApplication>
 

@@ -1,0 +1,118 @@
+// The real window in this process on a real X server: the frames go to the
+// server past Qt's painting, and a window nobody sees does not tick.
+
+#include "motion/animation.h"
+#include "tests/support/window_manager.h"
+#include "window/qt/canvas.h"
+#include "window/qt/frametimer.h"
+#include "window/qt/myform.h"
+
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+#include <vector>
+
+using Velmora::MyForm;
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Runs the event loop for this long, without qWait's sleeps between batches.
+void Run(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer end;
+    end.setSingleShot(true);
+    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+    end.start(milliseconds);
+    loop.exec();
+}
+
+} // namespace
+
+class X11CanvasTest : public QObject {
+    Q_OBJECT
+
+private:
+    Velmora::Testing::WindowManager windowManager;
+    std::unique_ptr<MyForm> form;
+    Velmora::Canvas* canvas = nullptr;
+    Velmora::FrameTimer* timer = nullptr;
+    std::vector<double> tickPhases; // the phase each tick showed
+
+private slots:
+    void initTestCase() { QVERIFY2(windowManager.StartRequested(), "the window manager did not start"); }
+
+    void cleanupTestCase() { windowManager.Stop(); }
+
+    void init()
+    {
+        form = std::make_unique<MyForm>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        canvas = form->findChild<Velmora::Canvas*>("pictureBox1");
+        timer = form->findChild<Velmora::FrameTimer*>("timer1");
+        tickPhases.clear();
+        // Connected before the window's own handler: the phase the tick shows.
+        connect(
+            timer, &Velmora::FrameTimer::Tick, form.get(), [this] { tickPhases.push_back(form->Animation().StepPos); });
+        QTest::mouseClick(form->findChild<QPushButton*>("buttonGO"), Qt::LeftButton);
+        QTRY_VERIFY(tickPhases.size() >= 5);
+    }
+
+    void cleanup() { form.reset(); }
+
+    // The frames go to the server straight from the canvas image: Qt paints
+    // the canvas only when the window system asks for the window again.
+    void canvasGetsNoPaintEventWhileTicking()
+    {
+        PaintCounter paints;
+        canvas->installEventFilter(&paints);
+        const std::size_t before = tickPhases.size();
+        Run(500);
+        canvas->removeEventFilter(&paints);
+        QVERIFY2(tickPhases.size() - before >= 10, "the rings hardly turned");
+        QCOMPARE(paints.count, 0);
+    }
+
+    // Minimized, the window has no display frames: no ticks. Shown again,
+    // the rings carry on from the phase after the last one shown.
+    void minimizedWindowPausesAndResumesAtTheNextPhase()
+    {
+        if (!windowManager.IsRunning()) {
+            QSKIP("without a window manager nothing minimizes the window");
+        }
+        QWindow* window = form->windowHandle();
+        form->showMinimized();
+        QTRY_VERIFY(!window->isExposed());
+        Run(100); // a tick on its way when the window went
+        const std::size_t paused = tickPhases.size();
+        const double lastShown = tickPhases.back();
+        Run(600);
+        QCOMPARE(tickPhases.size(), paused);
+
+        form->showNormal();
+        QTRY_VERIFY(tickPhases.size() > paused);
+        const double step = form->Animation().StepSize;
+        QCOMPARE(tickPhases.at(paused), Velmora::AdvancePhase(lastShown, step));
+    }
+};
+
+QTEST_MAIN(X11CanvasTest)
+#include "x11_canvas_test.moc"

@@ -1,0 +1,172 @@
+// The program's frames against the X server's own refresh clock, with and
+// without a window manager: each refresh shows one new frame, each the tick
+// after the one before, and the program's own count of missed refreshes
+// (from the server's reports) agrees with what is seen from outside.
+
+#include "tests/support/presented_frames.h"
+#include "tests/support/program_session.h"
+#include "tests/support/refresh_clock.h"
+#include "tests/support/window_manager.h"
+
+#include <QTest>
+#include <QThread>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+
+using Velmora::Testing::PresentedFrame;
+using Velmora::Testing::PresentedFrames;
+using Velmora::Testing::ProgramSession;
+
+class X11PacingTest : public QObject {
+    Q_OBJECT
+
+private:
+    Velmora::Testing::WindowManager windowManager;
+
+private slots:
+    void initTestCase() { QVERIFY2(windowManager.StartRequested(), "the window manager did not start"); }
+
+    void cleanupTestCase() { windowManager.Stop(); }
+
+    void everyRefreshShowsExactlyOneNewFrame()
+    {
+        constexpr double step = 0.001; // no two ticks of the run show the same frame
+        ProgramSession program(QStringLiteral(VELMORA_COUNTING_BINARY));
+        QVERIFY(program.Start());
+        program.TypeStep(QString::number(step));
+        program.ClickGo(); // maximizes the window, so the canvas stays put from here on
+        QTest::qWait(500);
+        program.AppendToStep("0"); // stops the rings; the text still reads the same step
+        QTest::qWait(400);
+        static_cast<void>(program.ReadOutput());
+
+        Velmora::Testing::RefreshClock clock;
+        QVERIFY2(clock.IsValid(), "the X server has no Present extension");
+        PresentedFrames frames(program.CanvasGeometry());
+        QVERIFY2(frames.IsValid(), "the X server offers no XDamage or XShm");
+        clock.Start();
+        frames.Begin();
+        program.ClickGo();
+        const std::vector<PresentedFrame> seen = frames.Watch(3000, step);
+        program.AppendToStep("0");
+        static_cast<void>(frames.Watch(300, step)); // the frames until the rings stopped
+        const std::vector<Velmora::Testing::Refresh> refreshes = clock.Stop();
+
+        // From the first tick's frame on: the start's white canvas is the
+        // first presentation (the frame check below holds tick n to
+        // presentation n + 2).
+        std::vector<std::uint32_t> tickTimes = frames.PresentationTimesMs();
+        QVERIFY(tickTimes.size() > 1);
+        tickTimes.erase(tickTimes.begin());
+        const Velmora::Testing::RefreshTally tally = Velmora::Testing::TallyRefreshes(refreshes, tickTimes);
+        qInfo("%d refreshes: %d with one new frame, %d with none, %d with more", tally.refreshes, tally.one, tally.none,
+            tally.several);
+
+        for (const PresentedFrame& frame : seen) {
+            QVERIFY2(frame.tick.has_value(),
+                qPrintable(QString("presentation %1 shows no exact frame").arg(frame.presentations)));
+            QCOMPARE(*frame.tick, frame.presentations - 2);
+        }
+        // The program's own account, from the server's reports.
+        QString output;
+        QTRY_VERIFY((output += program.ReadOutput(), Velmora::Testing::LastReportedCounts(output).has_value()));
+        const Velmora::Testing::ReportedCounts counts = *Velmora::Testing::LastReportedCounts(output);
+        qInfo("the program counted %lld frames shown, %lld refreshes missed, %lld frames discarded", counts.shown,
+            counts.missed, counts.discarded);
+        // On a quiet machine nearly every refresh shows one new frame (167
+        // of 168 here) and the program misses a few. This machine is shared
+        // with other builds: a tick the scheduler holds back past its refresh
+        // misses it, and Xvfb runs its refreshes in timer callbacks that a
+        // busy server runs late, so that in some runs the frames reach the
+        // server about half a refresh away from the clock's reports and each
+        // counts for one side or the other by chance (a quarter of the
+        // refreshes then show none and a quarter two, while the program's
+        // count and the frame rate stay good; not understood yet). On balance
+        // (refreshes without a new frame less those with two) the outside
+        // measure stays steady. Ticking on every second refresh, or
+        // presenting for a later refresh than the next, leaves half without.
+        const int seenMissed = tally.none - tally.several;
+        QVERIFY2(tally.refreshes >= 150, "the rings hardly turned");
+        QVERIFY2(seenMissed <= tally.refreshes / 5,
+            qPrintable(QString("%1 of %2 refreshes showed no new frame").arg(seenMissed).arg(tally.refreshes)));
+        QVERIFY2(counts.missed <= tally.refreshes / 5, "the program missed more than one refresh in five");
+        // The program's count, from the server's reports, against the
+        // refreshes seen without a new frame, less those seen with two (a
+        // late refresh's frame counted for the next one). Each refresh seen
+        // with two is a place where a late server may have stamped the
+        // frame's refresh one way and drawn it the other: that many may
+        // differ, and three more.
+        QVERIFY2(std::abs(counts.missed - seenMissed) <= 3 + tally.several,
+            qPrintable(
+                QString("the program counted %1 missed refreshes, %2 were seen").arg(counts.missed).arg(seenMissed)));
+
+        QCOMPARE(counts.shown, static_cast<long long>(tickTimes.size()));
+        QCOMPARE(counts.discarded, 0LL);
+
+        program.ClickClose();
+        QVERIFY(program.WaitForExit(5000));
+        QCOMPARE(program.Process().exitCode(), 0);
+    }
+
+    // Another client grabs the server while the rings turn: nothing of the
+    // program's reaches the server until the grab ends, so no frame may be
+    // written over one the server has yet to copy. What the screen shows
+    // during the grab is one whole frame, and afterwards every frame is
+    // still the tick after the one before.
+    void framesStayWholeAndInOrderAcrossAServerGrab()
+    {
+        constexpr double step = 0.001;
+        ProgramSession program(QStringLiteral(VELMORA_COUNTING_BINARY));
+        QVERIFY(program.Start());
+        program.TypeStep(QString::number(step));
+        program.ClickGo();
+        QTest::qWait(500);
+        program.AppendToStep("0");
+        QTest::qWait(400);
+
+        const QRect canvas = program.CanvasGeometry();
+        PresentedFrames frames(canvas);
+        QVERIFY2(frames.IsValid(), "the X server offers no XDamage or XShm");
+        frames.Begin();
+        program.ClickGo();
+        std::vector<PresentedFrame> seen = frames.Watch(600, step);
+
+        Display* grabber = XOpenDisplay(nullptr);
+        QVERIFY(grabber != nullptr);
+        XGrabServer(grabber);
+        XSync(grabber, False);
+        QThread::msleep(300); // the program's frames and requests wait meanwhile
+        XImage* grabbed = XGetImage(grabber, DefaultRootWindow(grabber), canvas.x(), canvas.y(),
+            static_cast<unsigned>(canvas.width()), static_cast<unsigned>(canvas.height()), AllPlanes, ZPixmap);
+        XUngrabServer(grabber);
+        XSync(grabber, False);
+        QVERIFY(grabbed != nullptr && grabbed->bits_per_pixel == 32);
+        const QImage during = QImage(static_cast<const uchar*>(static_cast<const void*>(grabbed->data)), grabbed->width,
+            grabbed->height, grabbed->bytes_per_line, QImage::Format_RGB32)
+                                  .copy();
+        XDestroyImage(grabbed);
+        XCloseDisplay(grabber);
+
+        const std::vector<PresentedFrame> after = frames.Watch(1000, step);
+        seen.insert(seen.end(), after.begin(), after.end());
+        const std::optional<int> shownDuring = Velmora::Testing::FrameTick(during, step, 0, 200);
+        QVERIFY2(shownDuring.has_value(), "the screen showed no whole frame during the grab");
+        qInfo("tick %d was on screen during the grab; %zu frames read", *shownDuring, seen.size());
+        for (const PresentedFrame& frame : seen) {
+            QVERIFY2(frame.tick.has_value(),
+                qPrintable(QString("presentation %1 shows no exact frame").arg(frame.presentations)));
+            QCOMPARE(*frame.tick, frame.presentations - 2);
+        }
+        QVERIFY2(seen.back().tick.value_or(0) > *shownDuring + 20, "the rings did not carry on after the grab");
+
+        program.ClickClose();
+        QVERIFY(program.WaitForExit(5000));
+        QCOMPARE(program.Process().exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(X11PacingTest)
+#include "x11_pacing_test.moc"

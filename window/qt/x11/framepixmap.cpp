@@ -1,0 +1,131 @@
+#include "window/qt/x11/framepixmap.h"
+
+#include "window/qt/pixelformat.h"
+#include "window/qt/x11/x11connection.h"
+#include "window/qt/x11/xcbreply.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <xcb/shm.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Velmora {
+
+std::unique_ptr<FramePixmap> FramePixmap::Create(const X11Connection& x11, QSize size)
+{
+    if (size.isEmpty() || size.width() > UINT16_MAX || size.height() > UINT16_MAX) {
+        return nullptr;
+    }
+    std::unique_ptr<FramePixmap> frame(new FramePixmap(x11));
+    if (!(x11.SharesPixmaps() && frame->Share(size)) && !frame->MakeOrdinary(size)) {
+        return nullptr;
+    }
+    // Blank, and every page of it in memory before the first frame: a tick
+    // that wrote fresh pages would fault in each of them.
+    frame->image_.fill(Qt::white);
+    return frame;
+}
+
+bool FramePixmap::Share(QSize size)
+{
+    xcb_connection_t* connection = x11_.Get();
+    const qsizetype bytesPerLine = static_cast<qsizetype>(size.width()) * BytesPerPixel;
+    const auto bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height());
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) {
+        return false;
+    }
+    void* address = shmat(id, nullptr, 0);
+    // shmat fails with the address -1, which only a cast can name.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return false;
+    }
+    shared_ = static_cast<uchar*>(address);
+    const xcb_shm_seg_t segment = xcb_generate_id(connection);
+    const XcbOwned<xcb_generic_error_t> attachError(
+        xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, static_cast<std::uint32_t>(id), 0)));
+    // Once both sides have attached, the segment goes away with the last
+    // detach, even if the program ends abruptly.
+    shmctl(id, IPC_RMID, nullptr);
+    if (attachError != nullptr) {
+        return false;
+    }
+    segment_ = segment;
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+    const XcbOwned<xcb_generic_error_t> pixmapError(xcb_request_check(connection,
+        xcb_shm_create_pixmap_checked(connection, pixmap, x11_.Screen().root, static_cast<std::uint16_t>(size.width()),
+            static_cast<std::uint16_t>(size.height()), PixelDepth, segment_, 0)));
+    if (pixmapError != nullptr) {
+        return false;
+    }
+    pixmap_ = pixmap;
+    image_ = QImage(shared_, size.width(), size.height(), bytesPerLine, PixelFormat);
+    return true;
+}
+
+bool FramePixmap::MakeOrdinary(QSize size)
+{
+    xcb_connection_t* connection = x11_.Get();
+    QImage image(size, PixelFormat);
+    if (image.isNull()) {
+        return false;
+    }
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+    const XcbOwned<xcb_generic_error_t> error(xcb_request_check(connection,
+        xcb_create_pixmap_checked(connection, PixelDepth, pixmap, x11_.Screen().root,
+            static_cast<std::uint16_t>(size.width()), static_cast<std::uint16_t>(size.height()))));
+    if (error != nullptr) {
+        return false;
+    }
+    pixmap_ = pixmap;
+    gc_ = xcb_generate_id(connection);
+    xcb_create_gc(connection, gc_, pixmap_, 0, nullptr);
+    image_ = std::move(image);
+    return true;
+}
+
+FramePixmap::~FramePixmap()
+{
+    xcb_connection_t* connection = x11_.Get();
+    if (gc_ != 0) {
+        xcb_free_gc(connection, gc_);
+    }
+    if (pixmap_ != 0) {
+        xcb_free_pixmap(connection, pixmap_);
+    }
+    if (segment_ != 0) {
+        xcb_shm_detach(connection, segment_);
+        // The server may still read the pixels until it has detached.
+        x11_.RoundTrip();
+    }
+    image_ = QImage();
+    if (shared_ != nullptr) {
+        shmdt(shared_);
+    }
+}
+
+void FramePixmap::Upload()
+{
+    if (gc_ == 0) {
+        return;
+    }
+    xcb_connection_t* connection = x11_.Get();
+    // In bands of rows that each fit in one request.
+    constexpr std::uint32_t RequestHeaderBytes = 24;
+    const std::uint32_t most = xcb_get_maximum_request_length(connection) * 4U - RequestHeaderBytes;
+    const auto bytesPerLine = static_cast<std::uint32_t>(image_.bytesPerLine());
+    const int rows = std::max(1, static_cast<int>(most / bytesPerLine));
+    for (int top = 0; top < image_.height(); top += rows) {
+        const int band = std::min(rows, image_.height() - top);
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, static_cast<std::uint16_t>(image_.width()),
+            static_cast<std::uint16_t>(band), 0, static_cast<std::int16_t>(top), 0, PixelDepth,
+            bytesPerLine * static_cast<std::uint32_t>(band), image_.constScanLine(top));
+    }
+}
+
+} // namespace Velmora

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QImage>
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <memory>
+
+namespace Velmora {
+
+class X11Connection;
+
+// A pixmap on the X server that holds one frame of the canvas, and the image
+// the program writes that frame into. Where the server shares memory, the
+// image's pixels are the pixmap's own and the server reads them itself;
+// elsewhere they are sent into the pixmap just before it is presented.
+class FramePixmap {
+public:
+    // Nothing when the server cannot make one this large.
+    static std::unique_ptr<FramePixmap> Create(const X11Connection& x11, QSize size);
+
+    FramePixmap(const FramePixmap&) = delete;
+    FramePixmap& operator=(const FramePixmap&) = delete;
+    FramePixmap(FramePixmap&&) = delete;
+    FramePixmap& operator=(FramePixmap&&) = delete;
+    ~FramePixmap();
+
+    [[nodiscard]] xcb_pixmap_t Id() const { return pixmap_; }
+    [[nodiscard]] QImage& Image() { return image_; }
+    [[nodiscard]] const QImage& Image() const { return image_; }
+    // Makes the pixmap hold the image's pixels: nothing to do where they
+    // are shared.
+    void Upload();
+
+    // Whether the server may be reading the pixmap for a presentation.
+    bool busy = false;
+
+private:
+    explicit FramePixmap(const X11Connection& x11)
+        : x11_(x11)
+    {
+    }
+    bool Share(QSize size);
+    bool MakeOrdinary(QSize size);
+
+    const X11Connection& x11_;
+    xcb_pixmap_t pixmap_ = 0;
+    xcb_gcontext_t gc_ = 0;
+    xcb_shm_seg_t segment_ = 0;
+    uchar* shared_ = nullptr;
+    QImage image_;
+};
+
+} // namespace Velmora

@@ -1,0 +1,192 @@
+#include "window/qt/x11/x11presenter.h"
+
+#include "window/qt/x11/framepixmap.h"
+#include "window/qt/x11/x11connection.h"
+#include "window/qt/x11/xcbreply.h"
+
+#include <QWidget>
+
+#include <xcb/present.h>
+
+namespace Velmora {
+
+std::unique_ptr<X11Presenter> X11Presenter::Create(QWidget& canvas, QSize size)
+{
+    std::unique_ptr<X11Connection> x11 = X11Connection::Open();
+    if (x11 == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<X11Presenter> presenter(new X11Presenter(canvas, std::move(x11)));
+    for (std::unique_ptr<FramePixmap>& frame : presenter->frames_) {
+        frame = FramePixmap::Create(*presenter->x11_, size);
+        if (frame == nullptr) {
+            return nullptr;
+        }
+    }
+    return presenter;
+}
+
+X11Presenter::X11Presenter(QWidget& canvas, std::unique_ptr<X11Connection> x11)
+    : canvas_(canvas)
+    , x11_(std::move(x11))
+    , events_(std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x11_->Get()), QSocketNotifier::Read))
+{
+    connect(events_.get(), &QSocketNotifier::activated, this, &X11Presenter::ReadEvents);
+    queued_.setSingleShot(true);
+    queued_.setInterval(0);
+    connect(&queued_, &QTimer::timeout, this, &X11Presenter::ReadEvents);
+}
+
+X11Presenter::~X11Presenter()
+{
+    // The pixmaps go before the connection they live on.
+    for (std::unique_ptr<FramePixmap>& frame : frames_) {
+        frame.reset();
+    }
+}
+
+const QImage& X11Presenter::Image() const { return frames_.at(latest_)->Image(); }
+
+QImage& X11Presenter::WaitForWritableImage()
+{
+    if (!latestPresented_) {
+        return frames_.at(latest_)->Image();
+    }
+    const std::size_t next = 1 - latest_;
+    // The server says when it has done reading a pixmap; until then its
+    // pixels must stay as they were presented.
+    while (frames_.at(next)->busy) {
+        const XcbOwned<xcb_generic_event_t> event(xcb_wait_for_event(x11_->Get()));
+        if (event == nullptr) {
+            // The connection is gone: nothing will read the pixmap again.
+            break;
+        }
+        Handle(*event);
+    }
+    // Waiting may have read further events, which the socket will not
+    // announce again.
+    queued_.start();
+    latest_ = next;
+    latestPresented_ = false;
+    return frames_.at(latest_)->Image();
+}
+
+bool X11Presenter::Present(QPoint at)
+{
+    if (!WatchWindow()) {
+        return false;
+    }
+    FramePixmap& frame = *frames_.at(latest_);
+    frame.Upload();
+    // The refresh after the previous frame's: a frame that comes too late
+    // for it is shown at the next one the server still can.
+    targetMsc_ = lastMsc_ == 0 ? 0 : lastMsc_ + 1;
+    xcb_present_pixmap(x11_->Get(), window_, frame.Id(), ++serial_, XCB_NONE, XCB_NONE,
+        static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), XCB_NONE, XCB_NONE, XCB_NONE,
+        XCB_PRESENT_OPTION_NONE, targetMsc_, 0, 0, 0, nullptr);
+    xcb_flush(x11_->Get());
+    frame.busy = true;
+    latestPresented_ = true;
+    frameOnItsWay_ = true;
+    // Sending may have read events while the socket was full, which it will
+    // not announce again.
+    queued_.start();
+    return true;
+}
+
+void X11Presenter::RequestDisplayFrame()
+{
+    frameAsked_ = true;
+    WatchWindow();
+    if (frameOnItsWay_ || refreshOnItsWay_ || window_ == 0) {
+        return;
+    }
+    // The next refresh of the window's display.
+    xcb_present_notify_msc(x11_->Get(), window_, ++serial_, 0, 0, 0);
+    xcb_flush(x11_->Get());
+    refreshOnItsWay_ = true;
+}
+
+bool X11Presenter::WatchWindow()
+{
+    const QWidget* top = canvas_.window();
+    if (top->windowHandle() == nullptr) {
+        return false;
+    }
+    const auto window = static_cast<xcb_window_t>(top->winId());
+    if (window != window_) {
+        xcb_connection_t* connection = x11_->Get();
+        if (eventId_ != 0) {
+            xcb_present_select_input(connection, eventId_, window_, 0);
+        }
+        window_ = window;
+        eventId_ = xcb_generate_id(connection);
+        xcb_present_select_input(
+            connection, eventId_, window_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY | XCB_PRESENT_EVENT_MASK_IDLE_NOTIFY);
+        windowReadsPixels_ = x11_->WindowReadsPixels(window_);
+    }
+    return windowReadsPixels_;
+}
+
+void X11Presenter::ReadEvents()
+{
+    // Also what earlier waits for replies have queued.
+    while (const XcbOwned<xcb_generic_event_t> event{ xcb_poll_for_event(x11_->Get()) }) {
+        Handle(*event);
+    }
+}
+
+void X11Presenter::Handle(const xcb_generic_event_t& event)
+{
+    if ((event.response_type & 0x7FU) != XCB_GE_GENERIC) {
+        return; // errors, for a window that has gone meanwhile
+    }
+    // xcb's way to read an extension's event.
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast)
+    const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+    if (generic.extension != x11_->PresentOpcode()) {
+        return;
+    }
+    if (generic.event_type == XCB_PRESENT_EVENT_IDLE_NOTIFY) {
+        const auto& idle = reinterpret_cast<const xcb_present_idle_notify_event_t&>(event);
+        for (std::unique_ptr<FramePixmap>& frame : frames_) {
+            if (frame->Id() == idle.pixmap) {
+                frame->busy = false;
+            }
+        }
+    } else if (generic.event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY) {
+        const auto& complete = reinterpret_cast<const xcb_present_complete_notify_event_t&>(event);
+        Completed(complete.kind, complete.mode, complete.msc);
+    }
+    // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
+}
+
+void X11Presenter::Completed(std::uint32_t kind, std::uint8_t mode, std::uint64_t msc)
+{
+    if (kind == XCB_PRESENT_COMPLETE_KIND_PIXMAP) {
+        frameOnItsWay_ = false;
+        if (mode == XCB_PRESENT_COMPLETE_MODE_SKIP) {
+            ++counts_.discarded;
+        } else {
+            // The first frame has no previous one to be late after.
+            if (counts_.shown > 0 && targetMsc_ != 0 && msc > targetMsc_) {
+                counts_.missedRefreshes += static_cast<std::int64_t>(msc - targetMsc_);
+            }
+            ++counts_.shown;
+        }
+    } else {
+        refreshOnItsWay_ = false;
+    }
+    lastMsc_ = msc;
+    ReportFrameIfAsked(msc);
+}
+
+void X11Presenter::ReportFrameIfAsked(std::uint64_t msc)
+{
+    if (frameAsked_ && !frameOnItsWay_ && !refreshOnItsWay_) {
+        frameAsked_ = false;
+        emit DisplayFrame(static_cast<std::int64_t>(msc));
+    }
+}
+
+} // namespace Velmora

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "window/qt/presenter.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <memory>
+
+namespace Velmora {
+
+class FramePixmap;
+class X11Connection;
+
+// Presents through the X server's Present extension, on the display's own
+// clock. The canvas image is one of two pixmaps used in turn: the one the
+// server may still read is never written. Each frame is presented for the
+// refresh after the previous frame's, and the server's report that it was
+// shown, with the refresh counter, is the display frame that paces the
+// animation.
+class X11Presenter : public Presenter {
+    Q_OBJECT
+
+public:
+    // Nothing when the server has no Present extension or cannot hold two
+    // frames of this size.
+    static std::unique_ptr<X11Presenter> Create(QWidget& canvas, QSize size);
+
+    X11Presenter(const X11Presenter&) = delete;
+    X11Presenter& operator=(const X11Presenter&) = delete;
+    X11Presenter(X11Presenter&&) = delete;
+    X11Presenter& operator=(X11Presenter&&) = delete;
+    ~X11Presenter() override;
+
+    [[nodiscard]] const QImage& Image() const override;
+    [[nodiscard]] QImage& WaitForWritableImage() override;
+    bool Present(QPoint at) override;
+    void RequestDisplayFrame() override;
+
+private:
+    X11Presenter(QWidget& canvas, std::unique_ptr<X11Connection> x11);
+    // Follows the events of the window the canvas is in; false when it has
+    // no X window yet or does not read the pixels as they are.
+    bool WatchWindow();
+    void ReadEvents();
+    void Handle(const xcb_generic_event_t& event);
+    void Completed(std::uint32_t kind, std::uint8_t mode, std::uint64_t msc);
+    void ReportFrameIfAsked(std::uint64_t msc);
+
+    QWidget& canvas_;
+    std::unique_ptr<X11Connection> x11_;
+    std::unique_ptr<QSocketNotifier> events_;
+    // Reads the events already queued, once back in the event loop.
+    QTimer queued_;
+    std::array<std::unique_ptr<FramePixmap>, 2> frames_;
+    // The pixmap with the latest pixels, and whether they have been
+    // presented: once they have, the next write goes to the other one.
+    std::size_t latest_ = 0;
+    bool latestPresented_ = false;
+
+    xcb_window_t window_ = 0;
+    bool windowReadsPixels_ = false;
+    std::uint32_t eventId_ = 0;
+    std::uint32_t serial_ = 0;
+
+    // The refresh counter of the last frame shown (or refresh waited for);
+    // zero before the first.
+    std::uint64_t lastMsc_ = 0;
+    // The refresh the frame on its way was presented for.
+    std::uint64_t targetMsc_ = 0;
+    bool frameOnItsWay_ = false;
+    bool refreshOnItsWay_ = false;
+    bool frameAsked_ = false;
+};
+
+} // namespace Velmora
