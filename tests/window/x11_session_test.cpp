@@ -125,9 +125,13 @@ private slots:
     // Without a window manager nobody carries out the maximize request: the
     // window takes the screen at once, and the first frame follows the press
     // without a wait for one. A wait is there on every run, while a busy
-    // machine delays only some: the best of a few fresh runs counts.
+    // machine delays only some: the best of a few fresh runs counts. The
+    // wait for a window manager lasts 400 ms; without it the first frame
+    // takes well under 100 ms in the optimised build, but several times that
+    // under the sanitizers, so the bound only tells a wait from none.
     void firstGoWithoutAWindowManagerPaintsAtOnce()
     {
+        constexpr qint64 WithoutAWait = 350;
         if (HasWindowManager()) {
             QSKIP("a window manager maximizes the window");
         }
@@ -144,7 +148,7 @@ private slots:
         const QRgb blue = qRgb(0, 0, 255);
 
         qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 5 && best >= 100; ++run) {
+        for (int run = 0; run < 5 && best >= WithoutAWait; ++run) {
             if (run > 0) {
                 QVERIFY2(RestartProgram(), "the program's window did not appear");
             }
@@ -156,7 +160,8 @@ private slots:
             qInfo("the first frame came %lld ms after the press", static_cast<long long>(sincePress.elapsed()));
             best = std::min(best, sincePress.elapsed());
         }
-        QVERIFY2(best < 100, qPrintable(QString("the first frame came %1 ms after the press at best").arg(best)));
+        QVERIFY2(
+            best < WithoutAWait, qPrintable(QString("the first frame came %1 ms after the press at best").arg(best)));
     }
 
     // A window laid over the stopped rings and taken away again: the canvas
