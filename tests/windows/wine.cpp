@@ -36,6 +36,24 @@ void EndWineServer()
     server.waitForFinished(30'000);
 }
 
+WineRun RunUnderWine(
+    const QString& loader, const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess windows;
+    windows.setProcessEnvironment(environment);
+    windows.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    windows.start(loader, QStringList{ program } + arguments);
+    const bool finished = windows.waitForFinished(300'000);
+    WineRun run;
+    run.output = windows.readAllStandardOutput().toStdString();
+    EndWineServer();
+    run.completed = finished && windows.exitStatus() == QProcess::NormalExit && windows.exitCode() == 0;
+    if (!run.completed) {
+        run.failure = windows.errorString().toStdString() + ", exit code " + std::to_string(windows.exitCode());
+    }
+    return run;
+}
+
 std::vector<std::string> OutputLines(const std::string& text)
 {
     std::vector<std::string> lines;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -15,6 +17,20 @@ std::optional<QString> LoaderCannotRunHere(const QString& loader);
 // Ends the Wine server of the current prefix, so that no Wine process
 // outlives the test.
 void EndWineServer();
+
+// What a Windows console program wrote, run under the loader to its end.
+struct WineRun {
+    // Whether it ended normally with exit code 0 in time.
+    bool completed = false;
+    std::string output;
+    // Why it did not complete.
+    std::string failure;
+};
+
+// Runs `program` with `arguments` under `loader`, then ends the Wine server,
+// so that no Wine process outlives the test.
+WineRun RunUnderWine(const QString& loader, const QString& program, const QStringList& arguments = {},
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 // A Windows program's output, line by line, without the carriage returns of
 // its line ends.

@@ -9,7 +9,6 @@
 #include "tests/windows/wine.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include <iomanip>
 #include <iostream>
@@ -31,16 +30,12 @@ int main(int argc, char** argv)
         return 77;
     }
 
-    QProcess windows;
-    windows.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    windows.start(args[1], { args[2] });
-    const bool finished = windows.waitForFinished(300'000);
-    const std::vector<std::string> lines = Velmora::Testing::OutputLines(windows.readAllStandardOutput().toStdString());
-    Velmora::Testing::EndWineServer();
-    if (!finished || windows.exitStatus() != QProcess::NormalExit || windows.exitCode() != 0) {
-        std::cout << "FAILED  the Windows canvas did not paint every frame: exit code " << windows.exitCode() << '\n';
+    const Velmora::Testing::WineRun windows = Velmora::Testing::RunUnderWine(args[1], args[2]);
+    if (!windows.completed) {
+        std::cout << "FAILED  the Windows canvas did not paint every frame: " << windows.failure << '\n';
         return 1;
     }
+    const std::vector<std::string> lines = Velmora::Testing::OutputLines(windows.output);
 
     int failed = 0;
     std::size_t line = 0;

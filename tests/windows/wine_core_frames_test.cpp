@@ -8,7 +8,6 @@
 #include "tests/windows/wine.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include <algorithm>
 #include <iostream>
@@ -29,17 +28,12 @@ int main(int argc, char** argv)
         return 77;
     }
 
-    QProcess windows;
-    windows.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    windows.start(args[1], { args[2] });
-    const bool finished = windows.waitForFinished(300'000);
-    const std::string listed = windows.readAllStandardOutput().toStdString();
-    Velmora::Testing::EndWineServer();
-    if (!finished || windows.exitStatus() != QProcess::NormalExit || windows.exitCode() != 0) {
-        std::cout << "FAILED  the Windows build's listing did not complete: " << windows.errorString().toStdString()
-                  << ", exit code " << windows.exitCode() << '\n';
+    const Velmora::Testing::WineRun windows = Velmora::Testing::RunUnderWine(args[1], args[2]);
+    if (!windows.completed) {
+        std::cout << "FAILED  the Windows build's listing did not complete: " << windows.failure << '\n';
         return 1;
     }
+    const std::string& listed = windows.output;
 
     std::ostringstream here;
     Velmora::Testing::WriteFrameListing(here);

@@ -9,7 +9,6 @@
 #include "tests/windows/wine.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QProcessEnvironment>
 
 #include <iostream>
@@ -33,19 +32,13 @@ int main(int argc, char** argv)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LANG", args[3]);
     environment.insert("LC_ALL", args[3]);
-    QProcess windows;
-    windows.setProcessEnvironment(environment);
-    windows.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    windows.start(args[1], { args[2], commaDecimal ? "comma" : "point" });
-    const bool finished = windows.waitForFinished(120'000);
-    const std::vector<std::string> actual
-        = Velmora::Testing::OutputLines(windows.readAllStandardOutput().toStdString());
-    Velmora::Testing::EndWineServer();
-    if (!finished || windows.exitStatus() != QProcess::NormalExit || windows.exitCode() != 0) {
-        std::cout << "FAILED  the Windows build's step texts did not complete: " << windows.errorString().toStdString()
-                  << ", exit code " << windows.exitCode() << '\n';
+    const Velmora::Testing::WineRun windows
+        = Velmora::Testing::RunUnderWine(args[1], args[2], { commaDecimal ? "comma" : "point" }, environment);
+    if (!windows.completed) {
+        std::cout << "FAILED  the Windows build's step texts did not complete: " << windows.failure << '\n';
         return 1;
     }
+    const std::vector<std::string> actual = Velmora::Testing::OutputLines(windows.output);
 
     std::vector<std::string> expected{ commaDecimal ? "decimal [,] group [.]" : "decimal [.] group [,]" };
     for (const Velmora::Testing::StepTextCase& row : Velmora::Testing::StepTextCases(commaDecimal)) {
