@@ -125,7 +125,8 @@ std::optional<RunFigures> Measure(ProgramSession& program, int run, int watchMs)
     const long long programMissed = counts ? counts->missed : -1;
     std::cout << QString("run %1: %2 refreshes: one new frame %3 %, none %4 %, two or more %5 % | program missed %6, "
                          "seen %7 | one tick apart %8 % of %9 pairs | %10 frames/s | interval median %11, p99 %12, "
-                         "max %13 ms | CPU %14 % of a core")
+                         "max %13 ms | CPU %14 % of a core | refresh reports late %15 ms, frames %16 ms from "
+                         "their refresh (medians)")
                      .arg(run)
                      .arg(tally.refreshes)
                      .arg(tally.Share(tally.one), 0, 'f', 2)
@@ -141,6 +142,8 @@ std::optional<RunFigures> Measure(ProgramSession& program, int run, int watchMs)
                      .arg(Percentile(steps.intervalsMs, 0.99), 0, 'f', 1)
                      .arg(Percentile(steps.intervalsMs, 1.0), 0, 'f', 1)
                      .arg(100.0 * cpu, 0, 'f', 1)
+                     .arg(tally.reportLateUs / 1000.0, 0, 'f', 2)
+                     .arg(tally.frameOffsetUs / 1000.0, 0, 'f', 2)
                      .toStdString()
               << std::endl;
     return RunFigures{ tally.Share(tally.one), programMissed == seenMissed };

@@ -24,6 +24,16 @@ template <typename T> using XcbOwned = std::unique_ptr<T, XcbFree>;
 // by fewer refreshes than this loses none.
 constexpr std::uint64_t Ahead = 4;
 
+double Median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 } // namespace
 
 struct RefreshClock::Recorder {
@@ -162,11 +172,21 @@ RefreshTally TallyRefreshes(const std::vector<Refresh>& refreshes, const std::ve
     // of the milliseconds, and its millisecond is taken at its middle.
     const auto baseMs = static_cast<std::int64_t>(refreshes.front().ustUs / 1000);
     std::map<std::int64_t, int> shown;
+    std::vector<double> frameOffsets;
     for (const std::uint32_t ms : framesMs) {
         const auto apart = static_cast<std::int32_t>(ms - static_cast<std::uint32_t>(baseMs));
         const auto frameUs = static_cast<double>((baseMs + apart) * 1000 + 500);
-        ++shown[std::llround((frameUs - offset) / period)];
+        const std::int64_t refresh = std::llround((frameUs - offset) / period);
+        ++shown[refresh];
+        frameOffsets.push_back(frameUs - offset - static_cast<double>(refresh) * period);
     }
+    std::vector<double> lateness;
+    for (const Refresh& refresh : refreshes) {
+        lateness.push_back(
+            static_cast<double>(refresh.ustUs) - offset - static_cast<double>(refresh.msc - origin) * period);
+    }
+    tally.reportLateUs = Median(lateness);
+    tally.frameOffsetUs = Median(frameOffsets);
     for (std::int64_t refresh = shown.begin()->first; refresh <= shown.rbegin()->first; ++refresh) {
         const auto found = shown.find(refresh);
         const int frames = found == shown.end() ? 0 : found->second;

@@ -46,6 +46,11 @@ struct RefreshTally {
     int one = 0;
     int none = 0;
     int several = 0;
+    // Where the reports and the frames lie against the grid, in microseconds
+    // (medians): how late the server reported its refreshes, and how far from
+    // its refresh each frame was drawn (negative: before it).
+    double reportLateUs = 0.0;
+    double frameOffsetUs = 0.0;
     // A count as a share of the refreshes tallied, in per cent.
     [[nodiscard]] double Share(int count) const { return refreshes > 0 ? 100.0 * count / refreshes : 0.0; }
 };
