@@ -36,8 +36,10 @@ private:
 };
 
 // How many new frames each refresh showed. The refreshes lie on the grid
-// the clock's reports give (their typical period, placed where the report
-// least late puts it: a busy server reports late, never early), and a frame
+// the clock's reports give (their typical period, placed where the reports
+// least late put it, all but the earliest tenth: a busy server reports late,
+// and a report made at once for a target already reached may come anywhere in
+// its refresh), and a frame
 // counts for the refresh nearest to when the server drew it. Refreshes are
 // taken from the one that shows the first frame to the one that shows the
 // last.
