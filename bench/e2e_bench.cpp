@@ -89,10 +89,7 @@ std::optional<RunFigures> Measure(ProgramSession& program, int run, int watchMs)
     }
     program.AppendToStep("0"); // stops the rings; the text still reads the same step
     QTest::qWait(400);
-    // The program's counts run on from its start: this run's are what they
-    // grew by from the report the stop above gave.
-    const std::optional<Velmora::Testing::ReportedCounts> before
-        = Velmora::Testing::LastReportedCounts(program.ReadOutput());
+    static_cast<void>(program.ReadOutput());
     clock.Start();
     frames.Begin();
     program.ClickGo();
@@ -125,7 +122,7 @@ std::optional<RunFigures> Measure(ProgramSession& program, int run, int watchMs)
     }
     const Velmora::Testing::FrameSteps steps = Velmora::Testing::Summarize(seen);
     const int seenMissed = tally.none - tally.several;
-    const long long programMissed = counts && before ? counts->missed - before->missed : -1;
+    const long long programMissed = counts ? counts->missed : -1; // counted from GO, each GO a new canvas image
     std::cout << QString("run %1: %2 refreshes: one new frame %3 %, none %4 %, two or more %5 % | program missed %6, "
                          "seen %7 | one tick apart %8 % of %9 pairs | %10 frames/s | interval median %11, p99 %12, "
                          "max %13 ms | CPU %14 % of a core | refresh reports late %15 ms, frames %16 ms from "
