@@ -8,8 +8,8 @@
 // share of presented frames exactly one tick after the one before, frames per
 // second, the spread of the intervals between frames, and the program's CPU
 // use. The runs go once on the machine as it is and once with one busy loop
-// per core. Arguments: the number of runs of each kind (10) and the seconds
-// each run watches (10).
+// per core. Arguments: the number of runs of each kind (10), the seconds
+// each run watches (10), and "quiet" to leave out the runs under load.
 //
 // The program run is velmora_counting: the shipped program that also prints
 // its display counts when the rings stop.
@@ -122,10 +122,11 @@ std::optional<RunFigures> Measure(ProgramSession& program, int run, int watchMs)
     }
     const Velmora::Testing::FrameSteps steps = Velmora::Testing::Summarize(seen);
     const int seenMissed = tally.none - tally.several;
-    const long long programMissed = counts ? counts->missed : -1;
+    const long long programMissed = counts ? counts->missed : -1; // counted from GO, each GO a new canvas image
     std::cout << QString("run %1: %2 refreshes: one new frame %3 %, none %4 %, two or more %5 % | program missed %6, "
                          "seen %7 | one tick apart %8 % of %9 pairs | %10 frames/s | interval median %11, p99 %12, "
-                         "max %13 ms | CPU %14 % of a core")
+                         "max %13 ms | CPU %14 % of a core | refresh reports late %15 ms, frames %16 ms from "
+                         "their refresh (medians)")
                      .arg(run)
                      .arg(tally.refreshes)
                      .arg(tally.Share(tally.one), 0, 'f', 2)
@@ -141,6 +142,8 @@ std::optional<RunFigures> Measure(ProgramSession& program, int run, int watchMs)
                      .arg(Percentile(steps.intervalsMs, 0.99), 0, 'f', 1)
                      .arg(Percentile(steps.intervalsMs, 1.0), 0, 'f', 1)
                      .arg(100.0 * cpu, 0, 'f', 1)
+                     .arg(tally.reportLateUs / 1000.0, 0, 'f', 2)
+                     .arg(tally.frameOffsetUs / 1000.0, 0, 'f', 2)
                      .toStdString()
               << std::endl;
     return RunFigures{ tally.Share(tally.one), programMissed == seenMissed };
@@ -204,13 +207,16 @@ int main(int argc, char** argv)
     const int runs = std::max(1, arguments.value(1, "10").toInt());
     const int watchMs = std::max(1, arguments.value(2, "10").toInt()) * 1000;
     bool ok = MeasureRuns(program, "the machine as it is", runs, watchMs);
+    const bool loaded = arguments.value(3) != "quiet";
 
     // One busy loop per core, as separate processes.
     std::list<QProcess> busy;
-    for (int core = 0; core < QThread::idealThreadCount(); ++core) {
+    for (int core = 0; loaded && core < QThread::idealThreadCount(); ++core) {
         busy.emplace_back().start("sh", { "-c", "while :; do :; done" });
     }
-    ok = ok && MeasureRuns(program, QString("with one busy loop per core added (%1)").arg(busy.size()), runs, watchMs);
+    ok = ok
+        && (!loaded
+            || MeasureRuns(program, QString("with one busy loop per core added (%1)").arg(busy.size()), runs, watchMs));
     for (QProcess& loop : busy) {
         loop.kill();
         loop.waitForFinished();

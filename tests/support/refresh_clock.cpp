@@ -24,6 +24,25 @@ template <typename T> using XcbOwned = std::unique_ptr<T, XcbFree>;
 // by fewer refreshes than this loses none.
 constexpr std::uint64_t Ahead = 4;
 
+// The divisor that makes a target already reached mean the next refresh
+// (remainder 0: every refresh matches).
+constexpr std::uint64_t NextRefresh = 1;
+
+// Of the reports, the share the grid may lie behind: those a server reports
+// before their refresh, which none should, and whose one would otherwise move
+// the whole grid.
+constexpr double EarlyReports = 0.1;
+
+double Median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 } // namespace
 
 struct RefreshClock::Recorder {
@@ -39,7 +58,11 @@ struct RefreshClock::Recorder {
     {
         std::uint32_t serial = 0;
         // The next refresh first, then always a few ahead of the last one.
-        xcb_present_notify_msc(connection, window, ++serial, 0, 0, 0);
+        // Each at its refresh: without a divisor, a target the server counts
+        // as reached is reported at once, anywhere in the refresh (Xvfb's
+        // counter turns half a refresh before its refresh), and such a report
+        // would set the refreshes' grid off by up to half a refresh.
+        xcb_present_notify_msc(connection, window, ++serial, 0, NextRefresh, 0);
         xcb_flush(connection);
         std::uint64_t requestedUpTo = 0;
         while (!stop) {
@@ -61,7 +84,7 @@ struct RefreshClock::Recorder {
                     requestedUpTo = complete->msc;
                 }
                 while (requestedUpTo < complete->msc + Ahead) {
-                    xcb_present_notify_msc(connection, window, ++serial, ++requestedUpTo, 0, 0);
+                    xcb_present_notify_msc(connection, window, ++serial, ++requestedUpTo, NextRefresh, 0);
                 }
                 xcb_flush(connection);
             }
@@ -131,8 +154,9 @@ RefreshTally TallyRefreshes(const std::vector<Refresh>& refreshes, const std::ve
     // The refreshes' grid: the period is the least-squares slope of the
     // reported times over the counter (a median of neighbours' differences
     // drifts by milliseconds over a few seconds), and the grid lies where the
-    // refresh reported least late puts it (a busy server reports a refresh
-    // late, never early).
+    // refreshes reported least late put it (a busy server reports a refresh
+    // late), all but the earliest few: a report out of place by up to half a
+    // refresh must not move it.
     const std::uint64_t origin = refreshes.front().msc;
     const auto count = static_cast<double>(refreshes.size());
     double meanMsc = 0.0;
@@ -152,21 +176,33 @@ RefreshTally TallyRefreshes(const std::vector<Refresh>& refreshes, const std::ve
         return tally;
     }
     const double period = covariance / variance;
-    auto offset = static_cast<double>(refreshes.front().ustUs);
+    std::vector<double> placed;
     for (const Refresh& refresh : refreshes) {
-        offset
-            = std::min(offset, static_cast<double>(refresh.ustUs) - static_cast<double>(refresh.msc - origin) * period);
+        placed.push_back(static_cast<double>(refresh.ustUs) - static_cast<double>(refresh.msc - origin) * period);
     }
+    const auto early = placed.begin() + static_cast<std::ptrdiff_t>(EarlyReports * static_cast<double>(placed.size()));
+    std::nth_element(placed.begin(), early, placed.end());
+    const double offset = *early;
 
     // Frame times on the refreshes' clock: the X timestamp is the low 32 bits
     // of the milliseconds, and its millisecond is taken at its middle.
     const auto baseMs = static_cast<std::int64_t>(refreshes.front().ustUs / 1000);
     std::map<std::int64_t, int> shown;
+    std::vector<double> frameOffsets;
     for (const std::uint32_t ms : framesMs) {
         const auto apart = static_cast<std::int32_t>(ms - static_cast<std::uint32_t>(baseMs));
         const auto frameUs = static_cast<double>((baseMs + apart) * 1000 + 500);
-        ++shown[std::llround((frameUs - offset) / period)];
+        const std::int64_t refresh = std::llround((frameUs - offset) / period);
+        ++shown[refresh];
+        frameOffsets.push_back(frameUs - offset - static_cast<double>(refresh) * period);
     }
+    std::vector<double> lateness;
+    for (const Refresh& refresh : refreshes) {
+        lateness.push_back(
+            static_cast<double>(refresh.ustUs) - offset - static_cast<double>(refresh.msc - origin) * period);
+    }
+    tally.reportLateUs = Median(lateness);
+    tally.frameOffsetUs = Median(frameOffsets);
     for (std::int64_t refresh = shown.begin()->first; refresh <= shown.rbegin()->first; ++refresh) {
         const auto found = shown.find(refresh);
         const int frames = found == shown.end() ? 0 : found->second;

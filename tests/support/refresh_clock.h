@@ -36,8 +36,10 @@ private:
 };
 
 // How many new frames each refresh showed. The refreshes lie on the grid
-// the clock's reports give (their typical period, placed where the report
-// least late puts it: a busy server reports late, never early), and a frame
+// the clock's reports give (their typical period, placed where the reports
+// least late put it, all but the earliest tenth: a busy server reports late,
+// and a report made at once for a target already reached may come anywhere in
+// its refresh), and a frame
 // counts for the refresh nearest to when the server drew it. Refreshes are
 // taken from the one that shows the first frame to the one that shows the
 // last.
@@ -46,6 +48,11 @@ struct RefreshTally {
     int one = 0;
     int none = 0;
     int several = 0;
+    // Where the reports and the frames lie against the grid, in microseconds
+    // (medians): how late the server reported its refreshes, and how far from
+    // its refresh each frame was drawn (negative: before it).
+    double reportLateUs = 0.0;
+    double frameOffsetUs = 0.0;
     // A count as a share of the refreshes tallied, in per cent.
     [[nodiscard]] double Share(int count) const { return refreshes > 0 ? 100.0 * count / refreshes : 0.0; }
 };

@@ -76,20 +76,23 @@ private slots:
         const Velmora::Testing::ReportedCounts counts = *Velmora::Testing::LastReportedCounts(output);
         qInfo("the program counted %lld frames shown, %lld refreshes missed, %lld frames discarded", counts.shown,
             counts.missed, counts.discarded);
-        // On a quiet machine nearly every refresh shows one new frame (167
-        // of 168 here) and the program misses a few. This machine is shared
+        // On a quiet machine nearly every refresh shows one new frame (190
+        // of 192 here) and the program misses a few. This machine is shared
         // with other builds: a tick the scheduler holds back past its refresh
         // misses it, and Xvfb runs its refreshes in timer callbacks that a
-        // busy server runs late, so that in some runs the frames reach the
-        // server about half a refresh away from the clock's reports and each
-        // counts for one side or the other by chance (a quarter of the
-        // refreshes then show none and a quarter two, while the program's
-        // count and the frame rate stay good; not understood yet). On balance
-        // (refreshes without a new frame less those with two) the outside
-        // measure stays steady. Ticking on every second refresh, or
-        // presenting for a later refresh than the next, leaves half without.
+        // busy server runs late. On balance (refreshes without a new frame
+        // less those with two) the outside measure stays steady. Ticking on
+        // every second refresh, or presenting for a later refresh than the
+        // next, leaves half without.
         const int seenMissed = tally.none - tally.several;
         QVERIFY2(tally.refreshes >= 150, "the rings hardly turned");
+        // Two new frames in one refresh: frames drawn half a refresh away
+        // from the refreshes (presented at once, mid-refresh, or a refresh
+        // grid set off by a report made at once) fall to either side by
+        // chance, and a quarter of the refreshes show two.
+        QVERIFY2(tally.several <= tally.refreshes / 20,
+            qPrintable(
+                QString("%1 of %2 refreshes showed two or more new frames").arg(tally.several).arg(tally.refreshes)));
         QVERIFY2(seenMissed <= tally.refreshes / 5,
             qPrintable(QString("%1 of %2 refreshes showed no new frame").arg(seenMissed).arg(tally.refreshes)));
         QVERIFY2(counts.missed <= tally.refreshes / 5, "the program missed more than one refresh in five");

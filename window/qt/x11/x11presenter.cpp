@@ -10,6 +10,14 @@
 
 namespace Velmora {
 
+namespace {
+
+// The divisor that makes a target already reached mean the next refresh
+// (remainder 0: every refresh matches).
+constexpr std::uint64_t NextRefresh = 1;
+
+} // namespace
+
 std::unique_ptr<X11Presenter> X11Presenter::Create(QWidget& canvas, QSize size)
 {
     std::unique_ptr<X11Connection> x11 = X11Connection::Open();
@@ -78,12 +86,15 @@ bool X11Presenter::Present(QPoint at)
     }
     FramePixmap& frame = *frames_.at(latest_);
     frame.Upload();
-    // The refresh after the previous frame's: a frame that comes too late
-    // for it is shown at the next one the server still can.
+    // The refresh after the previous frame's. A frame that comes too late
+    // for it waits for the next refresh boundary: with a divisor of one the
+    // server never shows it at once, mid-refresh, which without one it does
+    // for a target it counts as reached (on Xvfb, whose counter turns half a
+    // refresh before the refresh itself, and on a server that copies).
     targetMsc_ = lastMsc_ == 0 ? 0 : lastMsc_ + 1;
     xcb_present_pixmap(x11_->Get(), window_, frame.Id(), ++serial_, XCB_NONE, XCB_NONE,
         static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), XCB_NONE, XCB_NONE, XCB_NONE,
-        XCB_PRESENT_OPTION_NONE, targetMsc_, 0, 0, 0, nullptr);
+        XCB_PRESENT_OPTION_NONE, targetMsc_, NextRefresh, 0, 0, nullptr);
     xcb_flush(x11_->Get());
     frame.busy = true;
     latestPresented_ = true;
@@ -101,8 +112,9 @@ void X11Presenter::RequestDisplayFrame()
     if (frameOnItsWay_ || refreshOnItsWay_ || window_ == 0) {
         return;
     }
-    // The next refresh of the window's display.
-    xcb_present_notify_msc(x11_->Get(), window_, ++serial_, 0, 0, 0);
+    // The next refresh of the window's display, at its boundary: without a
+    // divisor a target already reached is reported at once.
+    xcb_present_notify_msc(x11_->Get(), window_, ++serial_, 0, NextRefresh, 0);
     xcb_flush(x11_->Get());
     refreshOnItsWay_ = true;
 }
