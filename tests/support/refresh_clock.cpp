@@ -177,6 +177,7 @@ RefreshTally TallyRefreshes(const std::vector<Refresh>& refreshes, const std::ve
     }
     const double period = covariance / variance;
     std::vector<double> placed;
+    placed.reserve(refreshes.size());
     for (const Refresh& refresh : refreshes) {
         placed.push_back(static_cast<double>(refresh.ustUs) - static_cast<double>(refresh.msc - origin) * period);
     }
@@ -189,6 +190,7 @@ RefreshTally TallyRefreshes(const std::vector<Refresh>& refreshes, const std::ve
     const auto baseMs = static_cast<std::int64_t>(refreshes.front().ustUs / 1000);
     std::map<std::int64_t, int> shown;
     std::vector<double> frameOffsets;
+    frameOffsets.reserve(framesMs.size());
     for (const std::uint32_t ms : framesMs) {
         const auto apart = static_cast<std::int32_t>(ms - static_cast<std::uint32_t>(baseMs));
         const auto frameUs = static_cast<double>((baseMs + apart) * 1000 + 500);
@@ -196,11 +198,9 @@ RefreshTally TallyRefreshes(const std::vector<Refresh>& refreshes, const std::ve
         ++shown[refresh];
         frameOffsets.push_back(frameUs - offset - static_cast<double>(refresh) * period);
     }
-    std::vector<double> lateness;
-    for (const Refresh& refresh : refreshes) {
-        lateness.push_back(
-            static_cast<double>(refresh.ustUs) - offset - static_cast<double>(refresh.msc - origin) * period);
-    }
+    // Each report's place on the grid, less the grid's own offset.
+    std::vector<double> lateness(placed.size());
+    std::transform(placed.begin(), placed.end(), lateness.begin(), [offset](double at) { return at - offset; });
     tally.reportLateUs = Median(lateness);
     tally.frameOffsetUs = Median(frameOffsets);
     for (std::int64_t refresh = shown.begin()->first; refresh <= shown.rbegin()->first; ++refresh) {
