@@ -114,6 +114,44 @@ private slots:
         QCOMPARE(program.Process().exitCode(), 0);
     }
 
+    // Each GO makes a new canvas image, with pixmaps the server has never
+    // read. Their first frames must come at their refreshes like every
+    // other: a server that first touched a pixmap's memory while showing a
+    // frame from it took longer than a refresh, and the first two frames of
+    // every start came late. A random late refresh spoils one start at most.
+    void theFirstFramesOfAStartComeOnTime()
+    {
+        ProgramSession program(QStringLiteral(VELMORA_COUNTING_BINARY));
+        QVERIFY(program.Start());
+        program.TypeStep(QStringLiteral("0.001"));
+        program.ClickGo(); // maximizes the window: the starts below make images of one size
+        QTest::qWait(500);
+        program.AppendToStep("0");
+        QTest::qWait(400);
+        static_cast<void>(program.ReadOutput());
+
+        constexpr int Starts = 4;
+        int onTime = 0;
+        QStringList counted;
+        for (int start = 0; start < Starts; ++start) {
+            program.ClickGo();
+            QTest::qWait(250); // about fifteen frames
+            program.AppendToStep("0");
+            QString output;
+            QTRY_VERIFY((output += program.ReadOutput(), Velmora::Testing::LastReportedCounts(output).has_value()));
+            const Velmora::Testing::ReportedCounts counts = *Velmora::Testing::LastReportedCounts(output);
+            QVERIFY2(counts.shown >= 5, "the rings hardly turned");
+            onTime += counts.missed == 0 ? 1 : 0;
+            counted << QString("%1 shown, %2 missed").arg(counts.shown).arg(counts.missed);
+        }
+        QVERIFY2(onTime >= Starts - 1,
+            qPrintable(QString("refreshes were missed right after GO: %1").arg(counted.join(QStringLiteral("; ")))));
+
+        program.ClickClose();
+        QVERIFY(program.WaitForExit(5000));
+        QCOMPARE(program.Process().exitCode(), 0);
+    }
+
     // Another client grabs the server while the rings turn: nothing of the
     // program's reaches the server until the grab ends, so no frame may be
     // written over one the server has yet to copy. What the screen shows

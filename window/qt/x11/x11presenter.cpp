@@ -31,6 +31,7 @@ std::unique_ptr<X11Presenter> X11Presenter::Create(QWidget& canvas, QSize size)
             return nullptr;
         }
     }
+    presenter->Prefault(size);
     return presenter;
 }
 
@@ -43,6 +44,24 @@ X11Presenter::X11Presenter(QWidget& canvas, std::unique_ptr<X11Connection> x11)
     queued_.setSingleShot(true);
     queued_.setInterval(0);
     connect(&queued_, &QTimer::timeout, this, &X11Presenter::ReadEvents);
+}
+
+void X11Presenter::Prefault(QSize size)
+{
+    // The server maps a shared pixmap's memory page by page as it first
+    // touches it, which for a whole frame takes it longer than a refresh: the
+    // first frame from each pixmap would be shown a refresh or two late. Have
+    // it read and write both now, before the first tick. Both are blank, so
+    // copying one onto the other changes no pixel.
+    xcb_connection_t* connection = x11_->Get();
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    xcb_create_gc(connection, gc, frames_.at(0)->Id(), 0, nullptr);
+    const auto width = static_cast<std::uint16_t>(size.width());
+    const auto height = static_cast<std::uint16_t>(size.height());
+    xcb_copy_area(connection, frames_.at(0)->Id(), frames_.at(1)->Id(), gc, 0, 0, 0, 0, width, height);
+    xcb_copy_area(connection, frames_.at(1)->Id(), frames_.at(0)->Id(), gc, 0, 0, 0, 0, width, height);
+    xcb_free_gc(connection, gc);
+    x11_->RoundTrip();
 }
 
 X11Presenter::~X11Presenter()

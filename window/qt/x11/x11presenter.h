@@ -42,6 +42,8 @@ public:
 
 private:
     X11Presenter(QWidget& canvas, std::unique_ptr<X11Connection> x11);
+    // Has the server touch every page of both pixmaps.
+    void Prefault(QSize size);
     // Follows the events of the window the canvas is in; false when it has
     // no X window yet or does not read the pixels as they are.
     bool WatchWindow();
