@@ -110,8 +110,37 @@ public:
     int ClientWidth() override { return frame_.width(); }
     int ClientHeight() override { return frame_.height() + CanvasTop(); }
 
+    // Processor time of a tick's three steps on the pixels, summed over the
+    // ticks since the last Reset, in milliseconds.
+    struct Stages {
+        double paint = 0.0;
+        double copy = 0.0;
+        double present = 0.0;
+    };
+    bool PaintOffscreenFrame(const Velmora::Frame& shapes, int width, int height) override
+    {
+        const double start = ThreadCpuMs();
+        const bool painted = QtAnimationHost::PaintOffscreenFrame(shapes, width, height);
+        stages_.paint += ThreadCpuMs() - start;
+        return painted;
+    }
+    void CopyOffscreenToCanvas() override
+    {
+        const double start = ThreadCpuMs();
+        QtAnimationHost::CopyOffscreenToCanvas();
+        stages_.copy += ThreadCpuMs() - start;
+    }
+    void RequestCanvasRepaint() override
+    {
+        const double start = ThreadCpuMs();
+        QtAnimationHost::RequestCanvasRepaint();
+        stages_.present += ThreadCpuMs() - start;
+    }
+    [[nodiscard]] const Stages& StageTimes() const { return stages_; }
+
 private:
     QSize frame_;
+    Stages stages_;
 };
 
 struct Window {
@@ -245,6 +274,10 @@ void BM_TickAndPresent(benchmark::State& state)
         nextFrame = std::max(nextFrame, shown);
     }
     state.counters["on_screen_ms"] = onScreen / static_cast<double>(state.iterations());
+    const auto ticks = static_cast<double>(state.iterations());
+    state.counters["paint_cpu_ms"] = window.host.StageTimes().paint / ticks;
+    state.counters["copy_cpu_ms"] = window.host.StageTimes().copy / ticks;
+    state.counters["present_cpu_ms"] = window.host.StageTimes().present / ticks;
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
     const double floorMs = Floor(static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()))
                                .Seconds(FramePeriod144Hz)
