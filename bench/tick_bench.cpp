@@ -36,6 +36,16 @@ namespace {
 constexpr int FrameWidth = 1920;
 constexpr int FrameHeight = 1080;
 
+double Median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 // Fill one frame-sized buffer and copy it once.
 class Floor {
 public:
@@ -52,21 +62,16 @@ public:
         benchmark::ClobberMemory();
     }
 
-    // The median of many runs, in seconds; with a pace, one run a period,
-    // as a display of that rate has its ticks come.
-    double Seconds(std::chrono::nanoseconds pace = std::chrono::nanoseconds(0))
+    // The median of many runs back to back, in seconds.
+    double Seconds()
     {
         std::vector<double> runs;
-        auto next = std::chrono::steady_clock::now();
         for (int i = 0; i < 301; ++i) {
-            next += pace;
-            std::this_thread::sleep_until(next);
             const auto start = std::chrono::steady_clock::now();
             Run();
             runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
-        std::nth_element(runs.begin(), runs.begin() + 150, runs.end());
-        return runs[150];
+        return Median(runs);
     }
 
 private:
@@ -241,23 +246,31 @@ BENCHMARK(BM_Tick)->Unit(benchmark::kMillisecond);
 constexpr std::chrono::nanoseconds FramePeriod144Hz(1'000'000'000 / 144);
 
 // A tick with its presentation, at the given frame size, ticking at the pace
-// of a 144 Hz display. The time is what the tick takes on the user-interface
-// thread: composing, painting off-screen, copying to the canvas image (after
-// the screen has taken the previous frame from it) and handing the frame to
-// the window system. on_screen_ms runs on until the window system holds the
-// frame (on X11, until the server has copied it to the window). cpu_ms is the
-// processor time the tick's thread spent on it: on a busy machine the wall
-// time also holds the moments the thread waited for a processor, often while
-// the X server copied the previous request's frame. floor_ms is the floor's
-// time at the same pace and size, where the caches hold no more of the frame
-// than between two ticks; cpu_vs_floor is cpu_ms over floor_ms.
+// of a 144 Hz display (a 60 Hz display's refresh holds it back further). The
+// time is what the tick takes on the user-interface thread: composing,
+// painting off-screen, copying to the canvas image (after the screen has
+// taken the previous frame from it) and handing the frame to the window
+// system. on_screen_ms runs on until the window system holds the frame (on
+// X11, until the server has copied it to the window). cpu_ms is the median
+// processor time the tick's thread spent on a tick: on a busy machine the
+// wall time also holds the moments the thread waited for a processor, often
+// while the X server copied the previous request's frame.
+//
+// floor_ms is the median processor time of the floor at the same size, run
+// once after each tick's frame is on screen, before the next tick: the two
+// take turns on the same thread, so they meet the same load and find the
+// caches as the other work (the X server's copy, the other one's buffers)
+// left them. Measured apart, minutes earlier or later, the floor varies by
+// half on this machine. cpu_vs_floor is cpu_ms over floor_ms.
 void BM_TickAndPresent(benchmark::State& state)
 {
     const QSize frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     Window window(frame);
+    Floor floor(static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()));
     auto nextFrame = std::chrono::steady_clock::now();
     double onScreen = 0.0;
-    double cpu = 0.0;
+    std::vector<double> tickCpu;
+    std::vector<double> floorCpu;
     for (auto _ : state) {
         nextFrame += FramePeriod144Hz;
         std::this_thread::sleep_until(nextFrame);
@@ -266,24 +279,24 @@ void BM_TickAndPresent(benchmark::State& state)
         window.cycle.Tick();
         window.timer->Stop();
         const auto ticked = std::chrono::steady_clock::now();
-        cpu += ThreadCpuMs() - cpuStart;
+        tickCpu.push_back(ThreadCpuMs() - cpuStart);
         static_cast<void>(window.canvas->WaitForWritableImage()); // waits until the screen is done with a frame
         const auto shown = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(ticked - start).count());
         onScreen += std::chrono::duration<double, std::milli>(shown - start).count();
-        nextFrame = std::max(nextFrame, shown);
+        const double floorStart = ThreadCpuMs();
+        floor.Run();
+        floorCpu.push_back(ThreadCpuMs() - floorStart);
+        nextFrame = std::max(nextFrame, std::chrono::steady_clock::now());
     }
-    state.counters["on_screen_ms"] = onScreen / static_cast<double>(state.iterations());
     const auto ticks = static_cast<double>(state.iterations());
+    state.counters["on_screen_ms"] = onScreen / ticks;
     state.counters["paint_cpu_ms"] = window.host.StageTimes().paint / ticks;
     state.counters["copy_cpu_ms"] = window.host.StageTimes().copy / ticks;
     state.counters["present_cpu_ms"] = window.host.StageTimes().present / ticks;
-    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
-    const double floorMs = Floor(static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()))
-                               .Seconds(FramePeriod144Hz)
-        * 1e3;
-    state.counters["floor_ms"] = floorMs;
-    state.counters["cpu_vs_floor"] = state.counters["cpu_ms"] / floorMs;
+    state.counters["cpu_ms"] = Median(tickCpu);
+    state.counters["floor_ms"] = Median(floorCpu);
+    state.counters["cpu_vs_floor"] = Median(tickCpu) / Median(floorCpu);
 }
 BENCHMARK(BM_TickAndPresent)
     ->Args({ 1920, 1080 })
