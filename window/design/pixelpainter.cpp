@@ -35,6 +35,9 @@ struct PreparedShape {
     std::int64_t endRow;
     std::uint64_t widthSquared;
     std::uint64_t heightSquared;
+    // For an ellipse, the half-width m (see EllipseRowSpan) of the last row
+    // painted, or -1 before the first.
+    std::int64_t lastHalfWidth = -1;
 };
 
 // The columns of row py that the ellipse covers, unclipped; empty when
@@ -43,9 +46,11 @@ struct PreparedShape {
 // Along the row dy is fixed, and a pixel is covered when
 // dx^2 h^2 <= w^2 (h^2 - dy^2). Covered pixels form one run around the
 // centre, dx from -m to m, where m is the largest value of dx's parity
-// (that of w - 1) that passes. A double gives the first guess for m; the
-// integer test alone decides, so rounding only costs a step or two.
-Span EllipseRowSpan(const PreparedShape& shape, std::int64_t py)
+// (that of w - 1) that passes. Rows are painted top to bottom, and m moves
+// little from one row to the next: the search starts from the last row's m,
+// and for the first row from a double's guess. The integer test alone
+// decides, so the guess only costs steps.
+Span EllipseRowSpan(PreparedShape& shape, std::int64_t py)
 {
     const std::int64_t dy = (2 * (py - shape.y)) + 1 - shape.height;
     const std::uint64_t rest = shape.heightSquared - static_cast<std::uint64_t>(dy * dy);
@@ -57,19 +62,24 @@ Span EllipseRowSpan(const PreparedShape& shape, std::int64_t py)
 
     const std::int64_t widest = shape.width - 1;
     const std::int64_t narrowest = widest % 2;
-    const double guess
-        = static_cast<double>(shape.width) * std::sqrt(static_cast<double>(rest)) / static_cast<double>(shape.height);
-    std::int64_t m = static_cast<std::int64_t>(std::clamp(guess, 0.0, static_cast<double>(widest)));
-    m -= (m - narrowest) % 2;
+    std::int64_t m = shape.lastHalfWidth;
+    if (m < 0) {
+        const double guess = static_cast<double>(shape.width) * std::sqrt(static_cast<double>(rest))
+            / static_cast<double>(shape.height);
+        m = static_cast<std::int64_t>(std::clamp(guess, 0.0, static_cast<double>(widest)));
+        m -= (m - narrowest) % 2;
+    }
     while (m > narrowest && !passes(m)) {
         m -= 2;
     }
+    shape.lastHalfWidth = m;
     if (!passes(m)) {
         return { 0, 0, shape.colour };
     }
     while (m + 2 <= widest && passes(m + 2)) {
         m += 2;
     }
+    shape.lastHalfWidth = m;
     return { shape.x + ((widest - m) / 2), shape.x + ((widest + m) / 2) + 1, shape.colour };
 }
 
@@ -169,7 +179,7 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
         return;
     }
     const std::int64_t columns = buffer.width;
-    const std::vector<PreparedShape> prepared = PrepareShapes(shapes, buffer.height);
+    std::vector<PreparedShape> prepared = PrepareShapes(shapes, buffer.height);
 
     RunWriter writer(colours, static_cast<std::size_t>(columns));
     std::vector<Span> spans;
@@ -181,7 +191,7 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
         // The runs the shapes leave on this row, clipped, in list order.
         spans.clear();
         edges.clear();
-        for (const PreparedShape& shape : prepared) {
+        for (PreparedShape& shape : prepared) {
             if (py < shape.firstRow || py >= shape.endRow) {
                 continue;
             }
