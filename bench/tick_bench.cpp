@@ -57,7 +57,16 @@ public:
 
     void Run()
     {
+        Fill();
+        Copy();
+    }
+    void Fill()
+    {
         std::memset(source_.data(), 0xFF, source_.size() * sizeof(std::uint32_t));
+        benchmark::ClobberMemory();
+    }
+    void Copy()
+    {
         std::memcpy(target_.data(), source_.data(), source_.size() * sizeof(std::uint32_t));
         benchmark::ClobberMemory();
     }
@@ -271,6 +280,8 @@ void BM_TickAndPresent(benchmark::State& state)
     double onScreen = 0.0;
     std::vector<double> tickCpu;
     std::vector<double> floorCpu;
+    std::vector<double> fillCpu;
+    std::vector<double> floorCopyCpu;
     for (auto _ : state) {
         nextFrame += FramePeriod144Hz;
         std::this_thread::sleep_until(nextFrame);
@@ -285,8 +296,13 @@ void BM_TickAndPresent(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(ticked - start).count());
         onScreen += std::chrono::duration<double, std::milli>(shown - start).count();
         const double floorStart = ThreadCpuMs();
-        floor.Run();
-        floorCpu.push_back(ThreadCpuMs() - floorStart);
+        floor.Fill();
+        const double filled = ThreadCpuMs();
+        floor.Copy();
+        const double floorEnd = ThreadCpuMs();
+        floorCpu.push_back(floorEnd - floorStart);
+        fillCpu.push_back(filled - floorStart);
+        floorCopyCpu.push_back(floorEnd - filled);
         nextFrame = std::max(nextFrame, std::chrono::steady_clock::now());
     }
     const auto ticks = static_cast<double>(state.iterations());
@@ -296,6 +312,8 @@ void BM_TickAndPresent(benchmark::State& state)
     state.counters["present_cpu_ms"] = window.host.StageTimes().present / ticks;
     state.counters["cpu_ms"] = Median(tickCpu);
     state.counters["floor_ms"] = Median(floorCpu);
+    state.counters["floor_fill_ms"] = Median(fillCpu);
+    state.counters["floor_copy_ms"] = Median(floorCopyCpu);
     state.counters["cpu_vs_floor"] = Median(tickCpu) / Median(floorCpu);
 }
 BENCHMARK(BM_TickAndPresent)
