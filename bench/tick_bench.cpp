@@ -7,6 +7,7 @@
 
 #include "motion/animation.h"
 #include "tests/support/process_status.h"
+#include "tests/support/statistics.h"
 #include "window/design/layout.h"
 #include "window/design/pixelpainter.h"
 #include "window/qt/canvas.h"
@@ -33,18 +34,10 @@
 
 namespace {
 
+using Velmora::Testing::Median;
+
 constexpr int FrameWidth = 1920;
 constexpr int FrameHeight = 1080;
-
-double Median(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0.0;
-    }
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
 
 // Fill one frame-sized buffer and copy it once.
 class Floor {

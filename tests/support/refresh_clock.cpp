@@ -1,5 +1,7 @@
 #include "tests/support/refresh_clock.h"
 
+#include "tests/support/statistics.h"
+
 #include <xcb/present.h>
 #include <xcb/xcb.h>
 
@@ -32,16 +34,6 @@ constexpr std::uint64_t NextRefresh = 1;
 // before their refresh, which none should, and whose one would otherwise move
 // the whole grid.
 constexpr double EarlyReports = 0.1;
-
-double Median(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0.0;
-    }
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
 
 } // namespace
 

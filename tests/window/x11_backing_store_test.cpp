@@ -4,16 +4,15 @@
 // refresh rate the screen reports. The screen's mode is set here, through
 // RandR.
 
+#include "tests/support/event_loop.h"
 #include "window/qt/backingstorepresenter.h"
 #include "window/qt/canvas.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/x11/xcbreply.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <xcb/randr.h>
@@ -76,17 +75,6 @@ bool SetRefreshRate(int hertz)
     return set;
 }
 
-// Runs the event loop for this long, without qWait's sleeps between batches,
-// which are longer than a frame at a high rate.
-void Run(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer end;
-    end.setSingleShot(true);
-    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
-    end.start(milliseconds);
-    loop.exec();
-}
 
 } // namespace
 
@@ -136,7 +124,7 @@ private slots:
         });
         clock.start();
         timer.Start();
-        Run(1000);
+        Velmora::Testing::RunEventLoop(1000);
         timer.Stop();
 
         QVERIFY2(frames.size() >= 10, "the animation hardly ticked");

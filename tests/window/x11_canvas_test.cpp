@@ -2,16 +2,15 @@
 // server past Qt's painting, and a window nobody sees does not tick.
 
 #include "motion/animation.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/window_manager.h"
 #include "window/qt/canvas.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
 
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -33,16 +32,6 @@ protected:
     }
 };
 
-// Runs the event loop for this long, without qWait's sleeps between batches.
-void Run(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer end;
-    end.setSingleShot(true);
-    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
-    end.start(milliseconds);
-    loop.exec();
-}
 
 } // namespace
 
@@ -85,7 +74,7 @@ private slots:
         PaintCounter paints;
         canvas->installEventFilter(&paints);
         const std::size_t before = tickPhases.size();
-        Run(500);
+        Velmora::Testing::RunEventLoop(500);
         canvas->removeEventFilter(&paints);
         QVERIFY2(tickPhases.size() - before >= 10, "the rings hardly turned");
         QCOMPARE(paints.count, 0);
@@ -101,10 +90,10 @@ private slots:
         QWindow* window = form->windowHandle();
         form->showMinimized();
         QTRY_VERIFY(!window->isExposed());
-        Run(100); // a tick on its way when the window went
+        Velmora::Testing::RunEventLoop(100); // a tick on its way when the window went
         const std::size_t paused = tickPhases.size();
         const double lastShown = tickPhases.back();
-        Run(600);
+        Velmora::Testing::RunEventLoop(600);
         QCOMPARE(tickPhases.size(), paused);
 
         form->showNormal();
