@@ -3,7 +3,7 @@
 
 #include "motion/animation.h"
 #include "tests/support/event_loop.h"
-#include "tests/support/window_manager.h"
+#include "tests/support/window_manager_test.h"
 #include "window/qt/canvas.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
@@ -32,24 +32,18 @@ protected:
     }
 };
 
-
 } // namespace
 
-class X11CanvasTest : public QObject {
+class X11CanvasTest : public Velmora::Testing::WindowManagerTest {
     Q_OBJECT
 
 private:
-    Velmora::Testing::WindowManager windowManager;
     std::unique_ptr<MyForm> form;
     Velmora::Canvas* canvas = nullptr;
     Velmora::FrameTimer* timer = nullptr;
     std::vector<double> tickPhases; // the phase each tick showed
 
 private slots:
-    void initTestCase() { QVERIFY2(windowManager.StartRequested(), "the window manager did not start"); }
-
-    void cleanupTestCase() { windowManager.Stop(); }
-
     void init()
     {
         form = std::make_unique<MyForm>();
@@ -84,7 +78,7 @@ private slots:
     // the rings carry on from the phase after the last one shown.
     void minimizedWindowPausesAndResumesAtTheNextPhase()
     {
-        if (!windowManager.IsRunning()) {
+        if (!HasWindowManager()) {
             QSKIP("without a window manager nothing minimizes the window");
         }
         QWindow* window = form->windowHandle();

@@ -6,7 +6,7 @@
 #include "tests/support/presented_frames.h"
 #include "tests/support/program_session.h"
 #include "tests/support/refresh_clock.h"
-#include "tests/support/window_manager.h"
+#include "tests/support/window_manager_test.h"
 
 #include <QTest>
 #include <QThread>
@@ -20,17 +20,10 @@ using Velmora::Testing::PresentedFrame;
 using Velmora::Testing::PresentedFrames;
 using Velmora::Testing::ProgramSession;
 
-class X11PacingTest : public QObject {
+class X11PacingTest : public Velmora::Testing::WindowManagerTest {
     Q_OBJECT
 
-private:
-    Velmora::Testing::WindowManager windowManager;
-
 private slots:
-    void initTestCase() { QVERIFY2(windowManager.StartRequested(), "the window manager did not start"); }
-
-    void cleanupTestCase() { windowManager.Stop(); }
-
     void everyRefreshShowsExactlyOneNewFrame()
     {
         constexpr double step = 0.001; // no two ticks of the run show the same frame

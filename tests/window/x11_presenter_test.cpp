@@ -2,7 +2,7 @@
 // pixmap handed to the server is not written again before the server says
 // it has done reading it.
 
-#include "tests/support/window_manager.h"
+#include "tests/support/window_manager_test.h"
 #include "window/qt/canvas.h"
 #include "window/qt/x11/x11presenter.h"
 #include "window/qt/x11/xcbreply.h"
@@ -71,17 +71,10 @@ private:
 
 } // namespace
 
-class X11PresenterTest : public QObject {
+class X11PresenterTest : public Velmora::Testing::WindowManagerTest {
     Q_OBJECT
 
-private:
-    Velmora::Testing::WindowManager windowManager;
-
 private slots:
-    void initTestCase() { QVERIFY2(windowManager.StartRequested(), "the window manager did not start"); }
-
-    void cleanupTestCase() { windowManager.Stop(); }
-
     // While another client holds the server, the frames presented wait
     // unread in the server. The canvas has two pixmaps: two frames go out
     // at once, and the write of a third must wait until the server has read

@@ -3,7 +3,7 @@
 // start), and checks where the canvas lands in the X server's pixels.
 
 #include "tests/support/program_session.h"
-#include "tests/support/window_manager.h"
+#include "tests/support/window_manager_test.h"
 
 #include <QTest>
 
@@ -11,17 +11,10 @@
 
 using Velmora::Testing::ProgramSession;
 
-class X11ScalingTest : public QObject {
+class X11ScalingTest : public Velmora::Testing::WindowManagerTest {
     Q_OBJECT
 
-private:
-    Velmora::Testing::WindowManager windowManager;
-
 private slots:
-    void initTestCase() { QVERIFY2(windowManager.StartRequested(), "the window manager did not start"); }
-
-    void cleanupTestCase() { windowManager.Stop(); }
-
     void canvasMeetsTheButtonsAndTheClientEdges_data()
     {
         QTest::addColumn<QString>("variable");
