@@ -46,10 +46,12 @@ struct PreparedShape {
 // Along the row dy is fixed, and a pixel is covered when
 // dx^2 h^2 <= w^2 (h^2 - dy^2). Covered pixels form one run around the
 // centre, dx from -m to m, where m is the largest value of dx's parity
-// (that of w - 1) that passes. Rows are painted top to bottom, and m moves
-// little from one row to the next: the search starts from the last row's m,
-// and for the first row from a double's guess. The integer test alone
-// decides, so the guess only costs steps.
+// (that of w - 1) that passes. Rows are painted top to bottom, and on most
+// rows m is the row above's or a step from it, which a few exact tests
+// settle; elsewhere (the first row, the steep ends of the curve, and any
+// row of a very flat ellipse, whose m may move by millions) a double gives
+// the first guess. The integer test alone decides, so rounding only costs
+// a step or two.
 Span EllipseRowSpan(PreparedShape& shape, std::int64_t py)
 {
     const std::int64_t dy = (2 * (py - shape.y)) + 1 - shape.height;
@@ -62,22 +64,32 @@ Span EllipseRowSpan(PreparedShape& shape, std::int64_t py)
 
     const std::int64_t widest = shape.width - 1;
     const std::int64_t narrowest = widest % 2;
-    std::int64_t m = shape.lastHalfWidth;
+    const auto largest = [&](std::int64_t m) { return passes(m) && (m + 2 > widest || !passes(m + 2)); };
+    const std::int64_t above = shape.lastHalfWidth;
+    std::int64_t m = -1;
+    if (above >= 0) {
+        for (const std::int64_t near : { above, above - 2, above + 2 }) {
+            if (near >= narrowest && near <= widest && largest(near)) {
+                m = near;
+                break;
+            }
+        }
+    }
     if (m < 0) {
         const double guess = static_cast<double>(shape.width) * std::sqrt(static_cast<double>(rest))
             / static_cast<double>(shape.height);
         m = static_cast<std::int64_t>(std::clamp(guess, 0.0, static_cast<double>(widest)));
         m -= (m - narrowest) % 2;
-    }
-    while (m > narrowest && !passes(m)) {
-        m -= 2;
-    }
-    shape.lastHalfWidth = m;
-    if (!passes(m)) {
-        return { 0, 0, shape.colour };
-    }
-    while (m + 2 <= widest && passes(m + 2)) {
-        m += 2;
+        while (m > narrowest && !passes(m)) {
+            m -= 2;
+        }
+        if (!passes(m)) {
+            shape.lastHalfWidth = -1;
+            return { 0, 0, shape.colour };
+        }
+        while (m + 2 <= widest && passes(m + 2)) {
+            m += 2;
+        }
     }
     shape.lastHalfWidth = m;
     return { shape.x + ((widest - m) / 2), shape.x + ((widest + m) / 2) + 1, shape.colour };
