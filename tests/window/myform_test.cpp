@@ -1,6 +1,7 @@
 #include "motion/animation.h"
 #include "tests/design/referencepainter.h"
 #include "tests/support/area_colour.h"
+#include "tests/support/paint_counter.h"
 #include "window/qt/canvas.h"
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
@@ -119,18 +120,6 @@ void VerifyNoteIsWhole(const QWidget& form, const Controls& c)
 
 // What the window paints, in its device pixels.
 QImage WindowPixels(QWidget& window) { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        count += event->type() == QEvent::Paint ? 1 : 0;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 } // namespace
 
@@ -540,7 +529,7 @@ private slots:
         std::vector<std::int64_t> frames;
         connect(c.timer1, &Velmora::FrameTimer::Tick, form.get(),
             [&frames, &c] { frames.push_back(c.timer1->LastTickFrame()); });
-        PaintCounter paints;
+        Velmora::Testing::PaintCounter paints;
         c.pictureBox1->installEventFilter(&paints);
         QTest::mouseClick(c.buttonGO, Qt::LeftButton);
         QTRY_VERIFY(!frames.empty());

@@ -3,6 +3,7 @@
 
 #include "motion/animation.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/paint_counter.h"
 #include "tests/support/window_manager_test.h"
 #include "window/qt/canvas.h"
 #include "window/qt/frametimer.h"
@@ -17,22 +18,6 @@
 #include <vector>
 
 using Velmora::MyForm;
-
-namespace {
-
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        count += event->type() == QEvent::Paint ? 1 : 0;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
 
 class X11CanvasTest : public Velmora::Testing::WindowManagerTest {
     Q_OBJECT
@@ -65,7 +50,7 @@ private slots:
     // the canvas only when the window system asks for the window again.
     void canvasGetsNoPaintEventWhileTicking()
     {
-        PaintCounter paints;
+        Velmora::Testing::PaintCounter paints;
         canvas->installEventFilter(&paints);
         const std::size_t before = tickPhases.size();
         Velmora::Testing::RunEventLoop(500);
