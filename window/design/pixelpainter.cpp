@@ -36,7 +36,8 @@ struct PreparedShape {
     std::uint64_t widthSquared;
     std::uint64_t heightSquared;
     // For an ellipse, the half-width m (see EllipseRowSpan) of the last row
-    // painted, or -1 before the first.
+    // painted, or -1 when there is none: before the first row, and after a
+    // row the ellipse leaves empty.
     std::int64_t lastHalfWidth = -1;
 };
 
