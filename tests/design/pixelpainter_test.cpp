@@ -310,9 +310,17 @@ TEST(PaintShapes, RandomShapeListsMatchTheReference)
         const int width = between(1, 40);
         const int height = between(1, 40);
         std::vector<FrameShape> shapes(static_cast<std::size_t>(between(0, 24)));
-        for (FrameShape& shape : shapes) {
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            FrameShape& shape = shapes[i];
             shape = { between(0, 1) == 0 ? ShapeKind::Rectangle : ShapeKind::Ellipse,
                 static_cast<Colour>(between(0, 2)), coordinate(width), coordinate(height), size(width), size(height) };
+            // Ellipses of one size share their rows' runs, as a frame's dots
+            // do: the same size again, elsewhere and clipped otherwise.
+            if (i > 0 && between(0, 2) == 0) {
+                const FrameShape& earlier = shapes.at(static_cast<std::size_t>(between(0, static_cast<int>(i) - 1)));
+                shape.width = earlier.width;
+                shape.height = earlier.height;
+            }
         }
         // Without padding, runs can join across the end of a row.
         const int padding = between(0, 1) * 3;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -22,6 +23,16 @@ struct Span {
     std::size_t colour;
 };
 
+// The half-widths m (see SearchHalfWidth) of ellipses of one size, by row
+// from the top of their rectangle, from row `firstOffset` on: a row's is
+// the same for every ellipse of that size. A frame's dots are all of one
+// size, as are its discs, so each of their rows is searched once.
+struct SharedHalfWidths {
+    static constexpr std::int64_t NotYetKnown = -2;
+    std::int64_t firstOffset = 0;
+    std::vector<std::int64_t> byRow;
+};
+
 // A shape with its rows clipped to the buffer and the squares that its
 // ellipse test uses, computed once per paint.
 struct PreparedShape {
@@ -35,14 +46,16 @@ struct PreparedShape {
     std::int64_t endRow;
     std::uint64_t widthSquared;
     std::uint64_t heightSquared;
-    // For an ellipse, the half-width m (see EllipseRowSpan) of the last row
+    // For an ellipse, the half-width m (see SearchHalfWidth) of the last row
     // painted, or -1 when there is none: before the first row, and after a
     // row the ellipse leaves empty.
     std::int64_t lastHalfWidth = -1;
+    // For an ellipse whose size other ellipses of the list share.
+    SharedHalfWidths* shared = nullptr;
 };
 
-// The columns of row py that the ellipse covers, unclipped; empty when
-// right <= left. The row lies within the ellipse's rectangle.
+// The half-width m of the ellipse's row py (see SearchHalfWidth), or -1 when
+// the row is empty.
 //
 // Along the row dy is fixed, and a pixel is covered when
 // dx^2 h^2 <= w^2 (h^2 - dy^2). Covered pixels form one run around the
@@ -53,7 +66,7 @@ struct PreparedShape {
 // row of a very flat ellipse, whose m may move by millions) a double gives
 // the first guess. The integer test alone decides, so rounding only costs
 // a step or two.
-Span EllipseRowSpan(PreparedShape& shape, std::int64_t py)
+std::int64_t SearchHalfWidth(PreparedShape& shape, std::int64_t py)
 {
     const std::int64_t dy = (2 * (py - shape.y)) + 1 - shape.height;
     const std::uint64_t rest = shape.heightSquared - static_cast<std::uint64_t>(dy * dy);
@@ -86,13 +99,36 @@ Span EllipseRowSpan(PreparedShape& shape, std::int64_t py)
         }
         if (!passes(m)) {
             shape.lastHalfWidth = -1;
-            return { 0, 0, shape.colour };
+            return -1;
         }
         while (m + 2 <= widest && passes(m + 2)) {
             m += 2;
         }
     }
     shape.lastHalfWidth = m;
+    return m;
+}
+
+// The columns of row py that the ellipse covers, unclipped; empty when
+// right <= left. The row lies within the ellipse's rectangle.
+Span EllipseRowSpan(PreparedShape& shape, std::int64_t py)
+{
+    std::int64_t m = 0;
+    if (shape.shared == nullptr) {
+        m = SearchHalfWidth(shape, py);
+    } else {
+        std::int64_t& known
+            = shape.shared->byRow.at(static_cast<std::size_t>(py - shape.y - shape.shared->firstOffset));
+        if (known == SharedHalfWidths::NotYetKnown) {
+            known = SearchHalfWidth(shape, py);
+        }
+        m = known;
+        shape.lastHalfWidth = m;
+    }
+    if (m < 0) {
+        return { 0, 0, shape.colour };
+    }
+    const std::int64_t widest = shape.width - 1;
     return { shape.x + ((widest - m) / 2), shape.x + ((widest + m) / 2) + 1, shape.colour };
 }
 
@@ -116,6 +152,44 @@ std::vector<PreparedShape> PrepareShapes(std::span<const FrameShape> shapes, std
             endRow, static_cast<std::uint64_t>(width * width), static_cast<std::uint64_t>(height * height) });
     }
     return prepared;
+}
+
+// Gives ellipses of the same size one table of half-widths, covering the
+// rows of theirs that lie in the buffer when those are not too many: the
+// table's rows span at most the buffer's twice over. The shapes point into
+// the tables returned; moving the vector keeps its elements in place.
+std::vector<SharedHalfWidths> ShareHalfWidths(std::vector<PreparedShape>& prepared, std::int64_t rows)
+{
+    std::vector<PreparedShape*> ellipses;
+    for (PreparedShape& shape : prepared) {
+        if (shape.kind == ShapeKind::Ellipse) {
+            ellipses.push_back(&shape);
+        }
+    }
+    const auto size = [](const PreparedShape* shape) { return std::pair(shape->width, shape->height); };
+    std::stable_sort(ellipses.begin(), ellipses.end(),
+        [&](const PreparedShape* a, const PreparedShape* b) { return size(a) < size(b); });
+
+    std::vector<SharedHalfWidths> tables;
+    tables.reserve(ellipses.size()); // never moves a table a shape points to
+    for (std::size_t first = 0, end = 0; first < ellipses.size(); first = end) {
+        std::int64_t firstOffset = std::numeric_limits<std::int64_t>::max();
+        std::int64_t endOffset = std::numeric_limits<std::int64_t>::min();
+        for (end = first; end < ellipses.size() && size(ellipses[end]) == size(ellipses[first]); ++end) {
+            firstOffset = std::min(firstOffset, ellipses[end]->firstRow - ellipses[end]->y);
+            endOffset = std::max(endOffset, ellipses[end]->endRow - ellipses[end]->y);
+        }
+        if (end - first < 2 || endOffset - firstOffset > 2 * rows) {
+            continue;
+        }
+        SharedHalfWidths& table = tables.emplace_back();
+        table.firstOffset = firstOffset;
+        table.byRow.assign(static_cast<std::size_t>(endOffset - firstOffset), SharedHalfWidths::NotYetKnown);
+        for (std::size_t e = first; e < end; ++e) {
+            ellipses[e]->shared = &table;
+        }
+    }
+    return tables;
 }
 
 // Writes runs of one colour. Runs go out through the C library, whose
@@ -193,6 +267,8 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
     }
     const std::int64_t columns = buffer.width;
     std::vector<PreparedShape> prepared = PrepareShapes(shapes, buffer.height);
+    // The shapes write to these through their pointers.
+    std::vector<SharedHalfWidths> sharedHalfWidths = ShareHalfWidths(prepared, buffer.height);
 
     RunWriter writer(colours, static_cast<std::size_t>(columns));
     std::vector<Span> spans;
