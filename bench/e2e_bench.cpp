@@ -12,7 +12,10 @@
 // each run watches (10), and "quiet" to leave out the runs under load.
 //
 // The program run is velmora_counting: the shipped program that also prints
-// its display counts when the rings stop.
+// its display counts when the rings stop. After each run of the program the
+// bare client (bare_presenter), which ticks and presents the same frames
+// with no toolkit, runs in the same place for as long and is watched the
+// same way: what the server and the machine allow any such client.
 
 #include "tests/support/presented_frames.h"
 #include "tests/support/process_status.h"
@@ -78,75 +81,131 @@ struct RunFigures {
     bool countsAgree = false;
 };
 
-// GO, then watch the canvas for `watchMs` and report one line.
-std::optional<RunFigures> Measure(ProgramSession& program, int run, int watchMs)
-{
-    PresentedFrames frames(program.CanvasGeometry());
-    Velmora::Testing::RefreshClock clock;
-    if (!frames.IsValid() || !clock.IsValid()) {
-        std::cerr << "the X server offers no XDamage, XShm or Present\n";
-        return std::nullopt;
-    }
-    program.AppendToStep("0"); // stops the rings; the text still reads the same step
-    QTest::qWait(400);
-    static_cast<void>(program.ReadOutput());
-    clock.Start();
-    frames.Begin();
-    program.ClickGo();
-    QTest::qWait(500); // past the start
-    const qint64 pid = program.Process().processId();
-    const double cpuBefore = CpuSeconds(pid);
-    QElapsedTimer wall;
-    wall.start();
-    const std::vector<Velmora::Testing::PresentedFrame> seen = frames.Watch(watchMs, Step);
-    const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
-    const double cpu = (CpuSeconds(pid) - cpuBefore) / seconds;
-    program.AppendToStep("0");
-    static_cast<void>(frames.Watch(300, Step)); // the frames until the rings stopped
-    const std::vector<Velmora::Testing::Refresh> refreshes = clock.Stop();
+// What one run saw of a window's frames, from the X server.
+struct Watched {
+    std::vector<Velmora::Testing::PresentedFrame> seen;
+    std::vector<std::uint32_t> tickTimes; // when each frame from the first tick's on was drawn
+    std::vector<Velmora::Testing::Refresh> refreshes;
+    double seconds = 0.0;
+    double cpu = 0.0; // share of a core
+};
 
-    // From the first tick's frame: the start's white canvas comes first.
-    std::vector<std::uint32_t> tickTimes = frames.PresentationTimesMs();
-    if (!tickTimes.empty()) {
-        tickTimes.erase(tickTimes.begin());
-    }
-    const Velmora::Testing::RefreshTally tally = Velmora::Testing::TallyRefreshes(refreshes, tickTimes);
-    QString output;
-    QElapsedTimer waited;
-    waited.start();
-    std::optional<Velmora::Testing::ReportedCounts> counts;
-    while (!counts && waited.elapsed() < 3000) {
-        QTest::qWait(50);
-        output += program.ReadOutput();
-        counts = Velmora::Testing::LastReportedCounts(output);
-    }
-    const Velmora::Testing::FrameSteps steps = Velmora::Testing::Summarize(seen);
+// Reports one run in one line, with the client's own count of missed
+// refreshes from `output`.
+RunFigures Report(const QString& who, int run, const Watched& watched, const QString& output)
+{
+    const Velmora::Testing::RefreshTally tally = Velmora::Testing::TallyRefreshes(watched.refreshes, watched.tickTimes);
+    const std::optional<Velmora::Testing::ReportedCounts> counts = Velmora::Testing::LastReportedCounts(output);
+    const Velmora::Testing::FrameSteps steps = Velmora::Testing::Summarize(watched.seen);
     const int seenMissed = tally.none - tally.several;
-    const long long programMissed = counts ? counts->missed : -1; // counted from GO, each GO a new canvas image
-    std::cout << QString("run %1: %2 refreshes: one new frame %3 %, none %4 %, two or more %5 % | program missed %6, "
-                         "seen %7 | one tick apart %8 % of %9 pairs | %10 frames/s | interval median %11, p99 %12, "
-                         "max %13 ms | CPU %14 % of a core | refresh reports late %15 ms, frames %16 ms from "
+    const long long clientMissed = counts ? counts->missed : -1;
+    const auto& seen = watched.seen;
+    std::cout << QString("%1 run %2: %3 refreshes: one new frame %4 %, none %5 %, two or more %6 % | own count missed "
+                         "%7, seen %8 | one tick apart %9 % of %10 pairs | %11 frames/s | interval median %12, p99 %13, "
+                         "max %14 ms | CPU %15 % of a core | refresh reports late %16 ms, frames %17 ms from "
                          "their refresh (medians)")
+                     .arg(who)
                      .arg(run)
                      .arg(tally.refreshes)
                      .arg(tally.Share(tally.one), 0, 'f', 2)
                      .arg(tally.Share(tally.none), 0, 'f', 2)
                      .arg(tally.Share(tally.several), 0, 'f', 2)
-                     .arg(programMissed)
+                     .arg(clientMissed)
                      .arg(seenMissed)
                      .arg(steps.adjacentPairs > 0 ? 100.0 * steps.oneTickApart / steps.adjacentPairs : 0.0, 0, 'f', 2)
                      .arg(steps.adjacentPairs)
-                     .arg(seen.empty() ? 0.0 : (seen.back().presentations - seen.front().presentations + 1) / seconds,
+                     .arg(seen.empty() ? 0.0
+                                       : (seen.back().presentations - seen.front().presentations + 1) / watched.seconds,
                          0, 'f', 2)
                      .arg(Percentile(steps.intervalsMs, 0.5), 0, 'f', 1)
                      .arg(Percentile(steps.intervalsMs, 0.99), 0, 'f', 1)
                      .arg(Percentile(steps.intervalsMs, 1.0), 0, 'f', 1)
-                     .arg(100.0 * cpu, 0, 'f', 1)
+                     .arg(100.0 * watched.cpu, 0, 'f', 1)
                      .arg(tally.reportLateUs / 1000.0, 0, 'f', 2)
                      .arg(tally.frameOffsetUs / 1000.0, 0, 'f', 2)
                      .toStdString()
               << std::endl;
-    return RunFigures{ tally.Share(tally.one), programMissed == seenMissed };
+    return RunFigures{ tally.Share(tally.one), clientMissed == seenMissed };
+}
+
+// Watches `area` for `watchMs` from half a second after `start`, then for
+// `stopMs` more after `stop`: the frames and the refreshes of the run.
+template <typename Start, typename Stop>
+std::optional<Watched> Watch(QRect area, const QProcess& client, int watchMs, int stopMs, Start start, Stop stop)
+{
+    PresentedFrames frames(area);
+    Velmora::Testing::RefreshClock clock;
+    if (!frames.IsValid() || !clock.IsValid()) {
+        std::cerr << "the X server offers no XDamage, XShm or Present\n";
+        return std::nullopt;
+    }
+    clock.Start();
+    frames.Begin();
+    start();
+    QTest::qWait(500); // past the start
+    Watched watched;
+    const qint64 pid = client.processId();
+    const double cpuBefore = CpuSeconds(pid);
+    QElapsedTimer wall;
+    wall.start();
+    watched.seen = frames.Watch(watchMs, Step);
+    watched.seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    watched.cpu = (CpuSeconds(pid) - cpuBefore) / watched.seconds;
+    stop();
+    static_cast<void>(frames.Watch(stopMs, Step)); // the frames until the client stopped
+    watched.refreshes = clock.Stop();
+    watched.tickTimes = frames.PresentationTimesMs();
+    return watched;
+}
+
+// GO, then watch the canvas for `watchMs` and report one line.
+std::optional<RunFigures> Measure(ProgramSession& program, int run, int watchMs)
+{
+    program.AppendToStep("0"); // stops the rings; the text still reads the same step
+    QTest::qWait(400);
+    static_cast<void>(program.ReadOutput());
+    std::optional<Watched> watched = Watch(
+        program.CanvasGeometry(), program.Process(), watchMs, 300, [&] { program.ClickGo(); },
+        [&] { program.AppendToStep("0"); });
+    if (!watched) {
+        return std::nullopt;
+    }
+    // From the first tick's frame: the start's white canvas comes first.
+    if (!watched->tickTimes.empty()) {
+        watched->tickTimes.erase(watched->tickTimes.begin());
+    }
+    QString output;
+    QElapsedTimer waited;
+    waited.start();
+    while (!Velmora::Testing::LastReportedCounts(output) && waited.elapsed() < 3000) {
+        QTest::qWait(50);
+        output += program.ReadOutput();
+    }
+    return Report("program", run, *watched, output);
+}
+
+// The bare client (bare_presenter) in the same place as the program's
+// canvas, for as long, watched the same way.
+std::optional<RunFigures> MeasureBare(QRect canvas, int run, int watchMs)
+{
+    QProcess bare;
+    const int seconds = (watchMs / 1000) + 10; // it stops when its input ends, well before
+    std::optional<Watched> watched = Watch(
+        canvas, bare, watchMs, 300,
+        [&] {
+            bare.start(QStringLiteral(VELMORA_BARE_PRESENTER_BINARY),
+                { QString::number(seconds), QString::number(canvas.x()), QString::number(canvas.y()),
+                    QString::number(canvas.width()), QString::number(canvas.height()) });
+        },
+        [&] { bare.closeWriteChannel(); });
+    bare.waitForFinished(5000);
+    if (!watched) {
+        return std::nullopt;
+    }
+    // From the first tick's frame: its two blank frames come first.
+    watched->tickTimes.erase(
+        watched->tickTimes.begin(), watched->tickTimes.begin() + std::min<std::ptrdiff_t>(2, std::ssize(watched->tickTimes)));
+    return Report("bare client", run, *watched, QString::fromLocal8Bit(bare.readAllStandardOutput()));
 }
 
 QString LoadAverage()
@@ -155,27 +214,39 @@ QString LoadAverage()
     return load.open(QIODevice::ReadOnly) ? QString::fromLatin1(load.readAll()).section(' ', 0, 2) : QString("?");
 }
 
-// `runs` runs, then the worst and the median share of refreshes with one new
-// frame, and in how many runs the program's count agreed with what was seen.
+// `runs` runs of the program, each followed by one of the bare client in
+// the same place, then for each the worst and the median share of
+// refreshes with one new frame, and in how many runs its own count of
+// missed refreshes agreed with what was seen.
 bool MeasureRuns(ProgramSession& program, const QString& title, int runs, int watchMs)
 {
     std::cout << "\n" << title.toStdString() << " (load average " << LoadAverage().toStdString() << ")\n";
-    std::vector<double> shares;
-    int agreeing = 0;
+    std::vector<RunFigures> programRuns;
+    std::vector<RunFigures> bareRuns;
     for (int run = 1; run <= runs; ++run) {
         const std::optional<RunFigures> figures = Measure(program, run, watchMs);
-        if (!figures) {
+        const std::optional<RunFigures> bare
+            = figures ? MeasureBare(program.CanvasGeometry(), run, watchMs) : std::nullopt;
+        if (!figures || !bare) {
             return false;
         }
-        shares.push_back(figures->oneShare);
-        agreeing += figures->countsAgree ? 1 : 0;
+        programRuns.push_back(*figures);
+        bareRuns.push_back(*bare);
     }
-    Line("refreshes with one new frame",
-        QString("worst run %1 %, median %2 %")
-            .arg(Percentile(shares, 0.0), 0, 'f', 2)
-            .arg(Percentile(shares, 0.5), 0, 'f', 2));
-    Line("program's missed count",
-        QString("equal to the refreshes seen without a new frame in %1 of %2 runs").arg(agreeing).arg(runs));
+    for (const auto& [who, figures] : { std::pair("program", programRuns), std::pair("bare client", bareRuns) }) {
+        std::vector<double> shares;
+        int agreeing = 0;
+        for (const RunFigures& run : figures) {
+            shares.push_back(run.oneShare);
+            agreeing += run.countsAgree ? 1 : 0;
+        }
+        Line(QString("%1: refreshes with one new frame").arg(who).toUtf8().constData(),
+            QString("worst run %1 %, median %2 %")
+                .arg(Percentile(shares, 0.0), 0, 'f', 2)
+                .arg(Percentile(shares, 0.5), 0, 'f', 2));
+        Line(QString("%1: own missed count").arg(who).toUtf8().constData(),
+            QString("equal to the refreshes seen without a new frame in %1 of %2 runs").arg(agreeing).arg(runs));
+    }
     std::cout << "load average at the end " << LoadAverage().toStdString() << "\n";
     return true;
 }
