@@ -84,7 +84,7 @@ struct RunFigures {
 // What one run saw of a window's frames, from the X server.
 struct Watched {
     std::vector<Velmora::Testing::PresentedFrame> seen;
-    std::vector<std::uint32_t> tickTimes; // when each frame from the first tick's on was drawn
+    std::vector<std::uint32_t> tickTimes; // when the server drew each frame, from the first tick's on
     std::vector<Velmora::Testing::Refresh> refreshes;
     double seconds = 0.0;
     double cpu = 0.0; // share of a core
@@ -129,9 +129,11 @@ RunFigures Report(const QString& who, int run, const Watched& watched, const QSt
 }
 
 // Watches `area` for `watchMs` from half a second after `start`, then for
-// `stopMs` more after `stop`: the frames and the refreshes of the run.
+// `stopMs` more after `stop`: the frames and the refreshes of the run. The
+// client's first `leading` presentations come before its first tick's.
 template <typename Start, typename Stop>
-std::optional<Watched> Watch(QRect area, const QProcess& client, int watchMs, int stopMs, Start start, Stop stop)
+std::optional<Watched> Watch(
+    QRect area, const QProcess& client, int watchMs, int stopMs, std::ptrdiff_t leading, Start start, Stop stop)
 {
     PresentedFrames frames(area);
     Velmora::Testing::RefreshClock clock;
@@ -154,7 +156,8 @@ std::optional<Watched> Watch(QRect area, const QProcess& client, int watchMs, in
     stop();
     static_cast<void>(frames.Watch(stopMs, Step)); // the frames until the client stopped
     watched.refreshes = clock.Stop();
-    watched.tickTimes = frames.PresentationTimesMs();
+    const std::vector<std::uint32_t>& drawn = frames.PresentationTimesMs();
+    watched.tickTimes.assign(drawn.begin() + std::min(leading, std::ssize(drawn)), drawn.end());
     return watched;
 }
 
@@ -164,15 +167,12 @@ std::optional<RunFigures> Measure(ProgramSession& program, int run, int watchMs)
     program.AppendToStep("0"); // stops the rings; the text still reads the same step
     QTest::qWait(400);
     static_cast<void>(program.ReadOutput());
-    std::optional<Watched> watched = Watch(
-        program.CanvasGeometry(), program.Process(), watchMs, 300, [&] { program.ClickGo(); },
+    // The start's white canvas comes before the first tick's frame.
+    const std::optional<Watched> watched = Watch(
+        program.CanvasGeometry(), program.Process(), watchMs, 300, 1, [&] { program.ClickGo(); },
         [&] { program.AppendToStep("0"); });
     if (!watched) {
         return std::nullopt;
-    }
-    // From the first tick's frame: the start's white canvas comes first.
-    if (!watched->tickTimes.empty()) {
-        watched->tickTimes.erase(watched->tickTimes.begin());
     }
     QString output;
     QElapsedTimer waited;
@@ -190,8 +190,9 @@ std::optional<RunFigures> MeasureBare(QRect canvas, int run, int watchMs)
 {
     QProcess bare;
     const int seconds = (watchMs / 1000) + 10; // it stops when its input ends, well before
-    std::optional<Watched> watched = Watch(
-        canvas, bare, watchMs, 300,
+    // Its two blank frames come before the first tick's.
+    const std::optional<Watched> watched = Watch(
+        canvas, bare, watchMs, 300, 2,
         [&] {
             bare.start(QStringLiteral(VELMORA_BARE_PRESENTER_BINARY),
                 { QString::number(seconds), QString::number(canvas.x()), QString::number(canvas.y()),
@@ -202,9 +203,6 @@ std::optional<RunFigures> MeasureBare(QRect canvas, int run, int watchMs)
     if (!watched) {
         return std::nullopt;
     }
-    // From the first tick's frame: its two blank frames come first.
-    watched->tickTimes.erase(
-        watched->tickTimes.begin(), watched->tickTimes.begin() + std::min<std::ptrdiff_t>(2, std::ssize(watched->tickTimes)));
     return Report("bare client", run, *watched, QString::fromLocal8Bit(bare.readAllStandardOutput()));
 }
 
