@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Velmora {
@@ -192,24 +192,40 @@ std::vector<SharedHalfWidths> ShareHalfWidths(std::vector<PreparedShape>& prepar
     return tables;
 }
 
-// Writes runs of one colour. Runs go out through the C library, whose
-// memset and memcpy are the fastest stores on every target (a loop storing
-// one 32-bit word after another is often not vectorised): memset for a
-// colour whose four bytes are the same, as white's are, else a copy from a
-// row of that colour. A run that continues the previous one in memory in
-// the same colour (the end of one row and the start of the next, when rows
-// lie back to back) joins it, so bands of whole rows go out as one block.
+// Stores `count` pixels of one value. A copy of a constant 64-byte block
+// compiles to a few vector stores on every target, where a loop storing one
+// 32-bit word after another is often not vectorised. Measured in the tick,
+// it beat both memset (string stores on large sizes) for white and a copy
+// from a row of the colour (which reads as much as it writes). A run's last
+// block overlaps the one before, so only runs shorter than a block store
+// word by word.
+void FillPixels(std::uint32_t* first, std::size_t count, std::uint32_t value)
+{
+    std::array<std::uint32_t, 16> block{};
+    block.fill(value);
+    if (count < block.size()) {
+        std::fill_n(first, count, value);
+        return;
+    }
+    std::size_t done = 0;
+    for (; done + block.size() <= count; done += block.size()) {
+        std::memcpy(first + done, block.data(), sizeof(block)); // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+    }
+    if (done < count) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+        std::memcpy(first + (count - block.size()), block.data(), sizeof(block));
+    }
+}
+
+// Writes runs of one colour. A run that continues the previous one in memory
+// in the same colour (the end of one row and the start of the next, when
+// rows lie back to back) joins it, so bands of whole rows go out as one
+// block.
 class RunWriter {
 public:
-    RunWriter(const PixelColours& colours, std::size_t columns)
+    explicit RunWriter(const PixelColours& colours)
         : colours_(colours)
-        , columns_(columns)
-        , colourRows_(colours.size() * columns)
     {
-        for (std::size_t c = 0; c < colours.size(); ++c) {
-            sameBytes_.at(c) = colours.at(c) == (colours.at(c) & 0xFFU) * 0x01010101U;
-            std::fill_n(colourRows_.begin() + static_cast<std::ptrdiff_t>(c * columns), columns, colours.at(c));
-        }
     }
 
     void Add(std::uint32_t* first, std::size_t count, std::size_t colour)
@@ -228,35 +244,62 @@ public:
     // Writes the run held back.
     void Finish()
     {
-        if (count_ == 0) {
-            return;
+        if (count_ > 0) {
+            FillPixels(first_, count_, colours_.at(colour_));
+            count_ = 0;
         }
-        const std::size_t bytes = count_ * sizeof(std::uint32_t);
-        if (sameBytes_.at(colour_)) {
-            std::memset(first_, static_cast<int>(colours_.at(colour_) & 0xFFU), bytes);
-        } else {
-            // A joined run can be longer than a row: copy a row at a time.
-            std::uint32_t* to = first_;
-            std::size_t left = count_;
-            while (left > 0) {
-                const std::size_t piece = std::min(left, columns_);
-                std::memcpy(to, &colourRows_[colour_ * columns_], piece * sizeof(std::uint32_t));
-                to += piece; // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-                left -= piece;
-            }
-        }
-        count_ = 0;
     }
 
 private:
     const PixelColours& colours_;
-    std::size_t columns_;
-    std::vector<std::uint32_t> colourRows_;
-    std::array<bool, std::tuple_size_v<PixelColours>> sameBytes_{};
     std::uint32_t* first_ = nullptr;
     std::size_t count_ = 0;
     std::size_t colour_ = 0;
 };
+
+// Paints a span over a row's pieces, which are disjoint and in column order,
+// and stay so: what the span covers takes its colour. `scratch` is only
+// storage, kept between calls.
+void PaintOver(std::vector<Span>& pieces, std::vector<Span>& scratch, const Span& span)
+{
+    scratch.clear();
+    bool placed = false;
+    const auto place = [&] {
+        if (!placed) {
+            scratch.push_back(span);
+            placed = true;
+        }
+    };
+    for (const Span& piece : pieces) {
+        if (piece.right <= span.left) {
+            scratch.push_back(piece);
+            continue;
+        }
+        if (piece.left < span.left) {
+            scratch.push_back({ piece.left, span.left, piece.colour });
+        }
+        place();
+        if (piece.right > span.right) {
+            scratch.push_back({ std::max(piece.left, span.right), piece.right, piece.colour });
+        }
+    }
+    place();
+    std::swap(pieces, scratch);
+}
+
+// The rows where some shape starts or ends, in order, with the buffer's
+// first and end rows: between two neighbours the same shapes cross every row.
+std::vector<std::int64_t> BandEdges(const std::vector<PreparedShape>& prepared, std::int64_t rows)
+{
+    std::vector<std::int64_t> edges{ 0, rows };
+    for (const PreparedShape& shape : prepared) {
+        edges.push_back(shape.firstRow);
+        edges.push_back(shape.endRow);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    return edges;
+}
 
 } // namespace
 
@@ -270,67 +313,44 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
     // The shapes write to these through their pointers.
     std::vector<SharedHalfWidths> sharedHalfWidths = ShareHalfWidths(prepared, buffer.height);
 
-    RunWriter writer(colours, static_cast<std::size_t>(columns));
-    std::vector<Span> spans;
-    std::vector<std::int64_t> edges;
-    spans.reserve(prepared.size());
-    edges.reserve(2 * prepared.size());
+    RunWriter writer(colours);
+    std::vector<PreparedShape*> crossing;
+    std::vector<Span> pieces;
+    std::vector<Span> scratch;
+    crossing.reserve(prepared.size());
+    pieces.reserve(2 * prepared.size() + 1);
+    scratch.reserve(2 * prepared.size() + 1);
 
-    for (std::int64_t py = 0; py < buffer.height; ++py) {
-        // The runs the shapes leave on this row, clipped, in list order.
-        spans.clear();
-        edges.clear();
+    const std::vector<std::int64_t> bandEdges = BandEdges(prepared, buffer.height);
+    for (std::size_t band = 0; band + 1 < bandEdges.size(); ++band) {
+        const std::int64_t bandTop = bandEdges[band];
+        crossing.clear();
         for (PreparedShape& shape : prepared) {
-            if (py < shape.firstRow || py >= shape.endRow) {
-                continue;
-            }
-            Span span = shape.kind == ShapeKind::Rectangle ? Span{ shape.x, shape.x + shape.width, shape.colour }
-                                                           : EllipseRowSpan(shape, py);
-            span.left = std::max<std::int64_t>(span.left, 0);
-            span.right = std::min(span.right, columns);
-            if (span.left < span.right) {
-                spans.push_back(span);
-                edges.push_back(span.left);
-                edges.push_back(span.right);
+            if (shape.firstRow <= bandTop && bandTop < shape.endRow) {
+                crossing.push_back(&shape);
             }
         }
-        if (spans.empty()) {
-            continue;
-        }
-        std::sort(edges.begin(), edges.end());
-        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-        std::uint32_t* const row = buffer.pixels + (static_cast<std::ptrdiff_t>(py) * buffer.stride);
-
-        // Between two neighbouring edges every span either covers all the
-        // columns or none; the last span in list order that covers them gives
-        // their colour. Neighbouring pieces of one colour go out as one run.
-        std::int64_t runStart = 0;
-        std::int64_t runEnd = 0;
-        std::size_t runColour = 0;
-        const auto flush = [&] {
-            if (runStart < runEnd) {
+        for (std::int64_t py = bandTop; py < bandEdges[band + 1] && !crossing.empty(); ++py) {
+            // What the shapes leave on this row, painted over one another in
+            // list order, clipped.
+            pieces.clear();
+            for (PreparedShape* shape : crossing) {
+                Span span = shape->kind == ShapeKind::Rectangle
+                    ? Span{ shape->x, shape->x + shape->width, shape->colour }
+                    : EllipseRowSpan(*shape, py);
+                span.left = std::max<std::int64_t>(span.left, 0);
+                span.right = std::min(span.right, columns);
+                if (span.left < span.right) {
+                    PaintOver(pieces, scratch, span);
+                }
+            }
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+            std::uint32_t* const row = buffer.pixels + (static_cast<std::ptrdiff_t>(py) * buffer.stride);
+            for (const Span& piece : pieces) {
                 // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-                writer.Add(row + runStart, static_cast<std::size_t>(runEnd - runStart), runColour);
+                writer.Add(row + piece.left, static_cast<std::size_t>(piece.right - piece.left), piece.colour);
             }
-        };
-        for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
-            const std::int64_t left = edges[e];
-            const std::int64_t right = edges[e + 1];
-            const auto top = std::find_if(spans.rbegin(), spans.rend(),
-                [&](const Span& span) { return span.left <= left && right <= span.right; });
-            if (top == spans.rend()) {
-                continue;
-            }
-            if (top->colour != runColour || left != runEnd) {
-                flush();
-                runStart = left;
-                runColour = top->colour;
-            }
-            runEnd = right;
         }
-        flush();
     }
     writer.Finish();
 }
