@@ -1,7 +1,9 @@
 // In-process timings: composing a frame, painting one against memset, one
 // whole tick of the real Qt host, a tick with its presentation at full HD and
-// at 3840 x 2160, and the floor a tick cannot beat (filling one frame-sized
-// buffer and copying it once).
+// at 3840 x 2160, and the floor a tick is held against: the C library
+// filling one frame-sized buffer and copying it once, the two passes over
+// the frame that a tick must make. The painter's own stores can beat
+// memset's.
 // `make bench` runs it on an X server (Xvfb), where a presentation sends the
 // frame to the server; elsewhere it runs on Qt's offscreen platform.
 
@@ -39,7 +41,7 @@ using Velmora::Testing::Median;
 constexpr int FrameWidth = 1920;
 constexpr int FrameHeight = 1080;
 
-// Fill one frame-sized buffer and copy it once.
+// Fill one frame-sized buffer with memset and copy it once with memcpy.
 class Floor {
 public:
     explicit Floor(std::size_t pixels = static_cast<std::size_t>(FrameWidth) * FrameHeight)
