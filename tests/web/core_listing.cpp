@@ -2,8 +2,8 @@
 // shared table of step texts, with a full stop and with a decimal comma.
 // Built natively and as WebAssembly for Node: the two outputs must be equal.
 
-#include "tests/window/steptext_cases.h"
-#include "tests/windows/frame_listing.h"
+#include "tests/design/steptext_cases.h"
+#include "tests/win32/frame_listing.h"
 #include "window/design/steptext.h"
 
 #include <iostream>

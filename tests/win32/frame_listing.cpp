@@ -1,4 +1,4 @@
-#include "tests/windows/frame_listing.h"
+#include "tests/win32/frame_listing.h"
 
 #include "motion/animation.h"
 #include "motion/frame.h"

@@ -4,7 +4,7 @@
 // prints the decimal and group separators, then each case's name and result.
 // The Linux build runs this under Wine in a chosen locale and compares.
 
-#include "tests/window/steptext_cases.h"
+#include "tests/design/steptext_cases.h"
 #include "window/win32/steptext.h"
 
 #include <fcntl.h>

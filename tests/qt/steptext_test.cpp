@@ -1,6 +1,6 @@
 #include "window/qt/steptext.h"
 
-#include "tests/window/steptext_cases.h"
+#include "tests/design/steptext_cases.h"
 
 #include "window/design/steptext.h"
 

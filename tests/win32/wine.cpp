@@ -1,4 +1,4 @@
-#include "tests/windows/wine.h"
+#include "tests/win32/wine.h"
 
 #include <QByteArray>
 #include <QFile>

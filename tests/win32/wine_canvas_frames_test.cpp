@@ -6,7 +6,7 @@
 // run the loader at all.
 
 #include "tests/design/framehashes.h"
-#include "tests/windows/wine.h"
+#include "tests/win32/wine.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // Prints the core's frame listing: the Windows builds run this under Wine and
 // compare it with the Linux build's.
 
-#include "tests/windows/frame_listing.h"
+#include "tests/win32/frame_listing.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -9,7 +9,7 @@
 #include "tests/support/program_session.h"
 #include "tests/support/session_test.h"
 #include "tests/support/window_manager.h"
-#include "tests/windows/wine.h"
+#include "tests/win32/wine.h"
 #include "window/design/layout.h"
 #include "window/qt/framepainter.h"
 

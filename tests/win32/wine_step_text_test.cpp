@@ -5,8 +5,8 @@
 // separators Windows reports, and compares each text's result with the
 // table. Exits 77 (skipped) when the machine cannot run the loader at all.
 
-#include "tests/window/steptext_cases.h"
-#include "tests/windows/wine.h"
+#include "tests/design/steptext_cases.h"
+#include "tests/win32/wine.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>

@@ -4,8 +4,8 @@
 // line with the listing this build computes. Exits 77 (skipped) when the
 // machine cannot run the loader at all.
 
-#include "tests/windows/frame_listing.h"
-#include "tests/windows/wine.h"
+#include "tests/win32/frame_listing.h"
+#include "tests/win32/wine.h"
 
 #include <QCoreApplication>
 
