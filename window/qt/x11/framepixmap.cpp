@@ -1,5 +1,6 @@
 #include "window/qt/x11/framepixmap.h"
 
+#include "window/qt/pagedmemory.h"
 #include "window/qt/pixelformat.h"
 #include "window/qt/x11/x11connection.h"
 #include "window/qt/x11/xcbreply.h"
@@ -47,6 +48,7 @@ bool FramePixmap::Share(QSize size)
         return false;
     }
     shared_ = static_cast<uchar*>(address);
+    PagedMemory::MapPages(shared_, bytes);
     const xcb_shm_seg_t segment = xcb_generate_id(connection);
     const XcbOwned<xcb_generic_error_t> attachError(
         xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, static_cast<std::uint32_t>(id), 0)));
@@ -76,6 +78,7 @@ bool FramePixmap::MakeOrdinary(QSize size)
     if (image.isNull()) {
         return false;
     }
+    PagedMemory::MapPages(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
     const xcb_pixmap_t pixmap = xcb_generate_id(connection);
     const XcbOwned<xcb_generic_error_t> error(xcb_request_check(connection,
         xcb_create_pixmap_checked(connection, PixelDepth, pixmap, x11_.Screen().root,
