@@ -1,6 +1,7 @@
 """Presses the program's buttons through AT-SPI actions, for a display where
 no input can be injected (a Wayland compositor). Reads one request a line on
 standard input and answers each on standard output:
+    ready            -> "ready" once the accessibility bus is up
     press PID NAME   -> "pressed", or "failed: why"
 PID is the program's process, NAME the button's accessible name. Run inside
 the session bus the program is on.
@@ -55,7 +56,10 @@ def main():
     buttons = {}
     for line in sys.stdin:
         words = line.split(None, 2)
-        if len(words) != 3 or words[0] != "press":
+        if words == ["ready"]:
+            pyatspi.Registry.getDesktop(0).childCount
+            answer = "ready"
+        elif len(words) != 3 or words[0] != "press":
             answer = "failed: cannot read %r" % line
         else:
             try:

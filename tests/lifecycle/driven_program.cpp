@@ -88,18 +88,24 @@ bool QtOnWeston::Start()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", platform_);
     environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    // The presser brings the accessibility bus up, which the program looks
+    // for as it starts.
+    presser_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    presser_.start("/usr/bin/python3", { pressButtons_ });
+    if (!presser_.waitForStarted()) {
+        return false;
+    }
+    presser_.write("ready\n");
+    const QDeadlineTimer ready(30'000);
+    while (!presser_.canReadLine() && !ready.hasExpired()) {
+        presser_.waitForReadyRead(100);
+    }
+    presser_.readLine();
     program_.setProcessEnvironment(environment);
     program_.setProcessChannelMode(QProcess::ForwardedChannels);
     program_.start(binary_, {});
     if (!program_.waitForStarted()) {
         return false;
-    }
-    if (presser_.state() == QProcess::NotRunning) {
-        presser_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        presser_.start("/usr/bin/python3", { pressButtons_ });
-        if (!presser_.waitForStarted()) {
-            return false;
-        }
     }
     if (platform_ == "xcb") {
         const QDeadlineTimer deadline(30'000);

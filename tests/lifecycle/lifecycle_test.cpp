@@ -153,9 +153,17 @@ private:
     {
         QVERIFY2(program.Start(), "the program's window did not appear");
         program.PressGo();
-        QTest::qWait(1000); // maximized, under a window manager after its wait for it
-        view_ = program.View();
-        const RingsWatch watch = view_->Watch(Looking(600));
+        // Maximized, under a window manager after its wait for it; the
+        // window may still be settling into its new size for a moment.
+        RingsWatch watch;
+        for (int look = 0; look < 3; ++look) {
+            QTest::qWait(1000);
+            view_ = program.View();
+            watch = view_->Watch(Looking(600));
+            if (watch.fault.isEmpty() && watch.movedAgainMs) {
+                break;
+            }
+        }
         QVERIFY2(watch.fault.isEmpty(), qPrintable(watch.fault));
         QVERIFY2(watch.movedAgainMs.has_value(), "the rings do not turn after GO");
         lastTick_ = watch.lastTick.value_or(0);
