@@ -139,6 +139,32 @@ CompositorFrames ReadCompositorFrames(const QString& path, qint64 fromNs, qint64
     return frames;
 }
 
+// The window shown, and the parts of it a test drives.
+struct ShownForm {
+    Velmora::MyForm form;
+    QPushButton* go = form.findChild<QPushButton*>("buttonGO");
+    QPushButton* close = form.findChild<QPushButton*>("buttonClose");
+    Velmora::Canvas* canvas = form.findChild<Velmora::Canvas*>("pictureBox1");
+    Velmora::FrameTimer* timer = form.findChild<Velmora::FrameTimer*>("timer1");
+
+    ShownForm() { form.show(); }
+};
+
+// Presses Close and runs the event loop until it ends; its exit code, or 1
+// when it did not end within five seconds.
+int CloseAndRunToTheEnd(QPushButton& close)
+{
+    QTimer press;
+    press.setSingleShot(true);
+    QObject::connect(&press, &QTimer::timeout, &close, [&close] { QTest::mouseClick(&close, Qt::LeftButton); });
+    press.start(50);
+    QTimer hang;
+    hang.setSingleShot(true);
+    QObject::connect(&hang, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    hang.start(5000);
+    return QApplication::exec();
+}
+
 } // namespace
 
 class WaylandSessionTest : public QObject {
@@ -272,16 +298,44 @@ private slots:
 
         // Close ends the event loop with exit code 0; a hang fails the test
         // instead of blocking it.
-        QTimer press;
-        press.setSingleShot(true);
-        connect(&press, &QTimer::timeout, close, [close] { QTest::mouseClick(close, Qt::LeftButton); });
-        press.start(50);
-        QTimer hang;
-        hang.setSingleShot(true);
-        connect(&hang, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-        hang.start(5000);
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(CloseAndRunToTheEnd(*close), 0);
         QVERIFY(!form.isVisible());
+    }
+
+    // Each GO replaces the canvas image, and with it everything the last
+    // one asked the compositor for; what the compositor still sends for the
+    // frames of a run that has ended must reach nothing of it.
+    void goPressedAgainAndAgainWhileTheRingsTurn()
+    {
+        ShownForm window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+        QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
+        for (int press = 1; press <= 30; ++press) {
+            QTest::mouseClick(window.go, Qt::LeftButton);
+            const qsizetype before = ticks.count();
+            RunEventLoop(200);
+            QVERIFY2(ticks.count() > before, qPrintable(QString("the rings stand still after GO %1").arg(press)));
+        }
+        QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
+    }
+
+    // Close while a frame's feedback is on its way; the compositor's answers
+    // come after the window and its canvas are gone.
+    void closeWhileTheRingsTurn()
+    {
+        for (int run = 1; run <= 5; ++run) {
+            {
+                ShownForm window;
+                QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+                QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
+                QTest::mouseClick(window.go, Qt::LeftButton);
+                // A different point of the frame's way each run.
+                RunEventLoop(300 + 7 * run);
+                QVERIFY(!ticks.isEmpty());
+                QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
+            }
+            RunEventLoop(100);
+        }
     }
 };
 
