@@ -25,6 +25,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <csignal>
+#include <ctime>
 #include <optional>
 
 namespace {
@@ -138,6 +140,47 @@ CompositorFrames ReadCompositorFrames(const QString& path, qint64 fromNs, qint64
     }
     return frames;
 }
+
+bool OnNativeWayland() { return QGuiApplication::platformName() != QString("xcb"); }
+
+// The process's processor time so far, all its threads (Qt's Wayland event
+// thread included), in milliseconds.
+double ProcessorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Stops the compositor (SIGSTOP) as a stall of the desktop does, and
+// continues it at the latest when it goes out of scope.
+class CompositorStop {
+public:
+    CompositorStop()
+        : pid_(qEnvironmentVariableIntValue("VELMORA_WESTON_PID"))
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGSTOP);
+        }
+    }
+    CompositorStop(const CompositorStop&) = delete;
+    CompositorStop& operator=(const CompositorStop&) = delete;
+    CompositorStop(CompositorStop&&) = delete;
+    CompositorStop& operator=(CompositorStop&&) = delete;
+    ~CompositorStop() { Continue(); }
+
+    [[nodiscard]] bool Stopped() const { return pid_ > 0; }
+    void Continue()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGCONT);
+            pid_ = 0;
+        }
+    }
+
+private:
+    pid_t pid_;
+};
 
 // The window shown, and the parts of it a test drives.
 struct ShownForm {
@@ -336,6 +379,80 @@ private slots:
             }
             RunEventLoop(100);
         }
+    }
+
+    // The compositor stops answering for a while, as a desktop does when it
+    // stalls: Qt then takes the window for hidden until its next frame. The
+    // rings stand still meanwhile, and turn again, a step a frame, once the
+    // compositor continues.
+    void theRingsTurnAgainOnceTheCompositorContinues_data()
+    {
+        QTest::addColumn<int>("stopMs");
+        QTest::newRow("stopped 0.5 s") << 500;
+        QTest::newRow("stopped 2 s") << 2000;
+    }
+
+    void theRingsTurnAgainOnceTheCompositorContinues()
+    {
+        QFETCH(int, stopMs);
+        ShownForm window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+        QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
+        QTest::mouseClick(window.go, Qt::LeftButton);
+        RunEventLoop(500);
+        QVERIFY2(!ticks.isEmpty(), "the rings did not turn");
+
+        CompositorStop stop;
+        QVERIFY2(stop.Stopped(), "no compositor to stop (VELMORA_WESTON_PID)");
+        const qsizetype atStop = ticks.count();
+        const double processorAtStop = ProcessorMs();
+        RunEventLoop(stopMs);
+        const qsizetype whileStopped = ticks.count() - atStop;
+        const double processorWhileStopped = ProcessorMs() - processorAtStop;
+        stop.Continue();
+        qInfo("while the compositor was stopped %d ms: %lld ticks, %.1f ms of processor time", stopMs,
+            static_cast<long long>(whileStopped), processorWhileStopped);
+        if (OnNativeWayland()) {
+            // The frame on its way when the compositor stopped may still end
+            // in a tick; nothing after it. (Under Xwayland the X server, not
+            // stopped, keeps its own clock running.)
+            QVERIFY2(whileStopped <= 1, "ticks while the compositor shows nothing");
+            QVERIFY2(processorWhileStopped < 20.0, "the program keeps waking while the compositor shows nothing");
+        }
+
+        // The rings turn again at the compositor's first frame, and from
+        // then on every tick's frame is shown in a compositor frame of its
+        // own: none discarded for a second one in the same frame.
+        const Velmora::DisplayCounts atContinue = window.canvas->Counts();
+        const qsizetype ticksAtContinue = ticks.count();
+        const qint64 continued = MonotonicNs();
+        qint64 firstTick = 0;
+        connect(window.timer, &Velmora::FrameTimer::Tick, this, [&firstTick] {
+            if (firstTick == 0) {
+                firstTick = MonotonicNs();
+            }
+        });
+        RunEventLoop(500);
+        QVERIFY2(firstTick != 0, "the rings did not turn again within 0.5 s");
+        const qsizetype ticksAtHalf = ticks.count();
+        const qint64 half = MonotonicNs();
+        RunEventLoop(1000);
+        const qint64 end = MonotonicNs();
+        const Velmora::DisplayCounts after = window.canvas->Counts();
+        const CompositorFrames frames = ReadCompositorFrames(qEnvironmentVariable("VELMORA_WESTON_TIMELINE"), half, end);
+        const qsizetype ticked = ticks.count() - ticksAtHalf;
+        qInfo("the first tick %.1f ms after the compositor continued; then %lld ticks in 1.5 s, %lld frames shown, "
+              "%lld discarded; in the last second %lld ticks and %d compositor frames",
+            static_cast<double>(firstTick - continued) / 1e6, static_cast<long long>(ticks.count() - ticksAtContinue),
+            static_cast<long long>(after.shown - atContinue.shown),
+            static_cast<long long>(after.discarded - atContinue.discarded), static_cast<long long>(ticked),
+            frames.shown);
+        QCOMPARE(after.discarded - atContinue.discarded, std::int64_t{ 0 });
+        QVERIFY(ticked > 0);
+        if (OnNativeWayland()) {
+            QVERIFY2(ticked <= frames.shown + 1, "ticks share frames");
+        }
+        QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
     }
 };
 

@@ -36,6 +36,14 @@ WaylandPresenter::WaylandPresenter(QImage image, QWidget& canvas)
     if (wl_display* display = QtConnection()) {
         feedback_ = std::make_unique<PresentationFeedback>(*display);
     }
+    exposed_.setSingleShot(true);
+    exposed_.setInterval(0);
+    connect(&exposed_, &QTimer::timeout, this, [this] {
+        if (updateRequested_ && !watched_.isNull() && watched_->isExposed()) {
+            updateRequested_ = false;
+            emit DisplayFrame(++frames_);
+        }
+    });
 }
 
 WaylandPresenter::~WaylandPresenter() = default;
@@ -84,12 +92,20 @@ void WaylandPresenter::RequestDisplayFrame()
     // The compositor answers at its next frame after the one that shows
     // what the window last presented.
     updateRequested_ = true;
+    hiddenWhileRequested_ = false;
     window->requestUpdate();
 }
 
 bool WaylandPresenter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::UpdateRequest || watched != watched_ || !updateRequested_) {
+    if (watched != watched_ || !updateRequested_) {
+        return Presenter::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::Expose) {
+        AtExposure();
+        return Presenter::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::UpdateRequest) {
         return Presenter::eventFilter(watched, event);
     }
     updateRequested_ = false;
@@ -97,6 +113,25 @@ bool WaylandPresenter::eventFilter(QObject* watched, QEvent* event)
     // The request was this presenter's: the window itself has nothing to
     // repaint.
     return true;
+}
+
+void WaylandPresenter::AtExposure()
+{
+    // When a frame callback is late (the compositor stalled, or stopped
+    // drawing the window while it is hidden), Qt takes the window for
+    // unexposed; when the callback comes, Qt exposes the window again and
+    // drops the update request it held. That exposure is the display frame
+    // asked for: nothing of the window's is on its way to the compositor.
+    if (!watched_->isExposed()) {
+        hiddenWhileRequested_ = true;
+        return;
+    }
+    if (!hiddenWhileRequested_) {
+        return;
+    }
+    hiddenWhileRequested_ = false;
+    // Once the window has taken the exposure: the frame then repaints it.
+    exposed_.start();
 }
 
 } // namespace Velmora

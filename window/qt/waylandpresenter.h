@@ -3,6 +3,7 @@
 #include "window/qt/presenter.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -36,10 +37,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void AtExposure();
+
     QImage image_;
     QWidget& canvas_;
     QPointer<QWindow> watched_;
     bool updateRequested_ = false;
+    // The window went unexposed while a display frame was asked for.
+    bool hiddenWhileRequested_ = false;
+    // Answers the request once the window is exposed again.
+    QTimer exposed_;
     std::int64_t frames_ = 0;
 
     // Null where Qt gives no connection to the compositor.
