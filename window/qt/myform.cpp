@@ -5,6 +5,7 @@
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/stepnote.h"
+#include "window/qt/windowpages.h"
 
 #include <QApplication>
 #include <QFont>
@@ -126,6 +127,8 @@ void MyForm::InitializeComponent(FontMeasure font)
     for (std::size_t i = 1; i < TabOrder.size(); ++i) {
         setTabOrder(widgets.at(TabOrder.at(i - 1)), widgets.at(TabOrder.at(i)));
     }
+
+    new WindowPages(*this);
 
     const LayoutSize client = scale.Size(MyFormDesign.clientSize);
     resize(client.width, client.height);
