@@ -1,5 +1,6 @@
 #include "tests/lifecycle/driven_program.h"
 
+#include "tests/support/window_manager.h"
 #include "tests/win32/win32_canvas.h"
 
 #include <QDeadlineTimer>
@@ -122,7 +123,11 @@ bool QtOnWeston::Start()
     // than its background and panel; the first press waits for the
     // program to appear on the accessibility bus.
     QTest::qWait(1500);
-    return program_.state() == QProcess::Running;
+    if (program_.state() != QProcess::Running) {
+        qWarning("the program ended as it started: %s", qPrintable(ExitProblem(program_)));
+        return false;
+    }
+    return true;
 }
 
 void QtOnWeston::Press(const QString& button)
