@@ -67,10 +67,10 @@ std::unique_ptr<RingsView> WindowsUnderWine::View()
         Win32Canvas(ProgramSession::CaptureScreen(), session_.ClientGeometry()), OpeningStep);
 }
 
-QtOnWeston::QtOnWeston(const QString& binary, const QString& platform, const QString& pressButtons)
-    : binary_(binary)
-    , platform_(platform)
-    , pressButtons_(pressButtons)
+QtOnWeston::QtOnWeston(QString binary, QString platform, QString pressButtons)
+    : binary_(std::move(binary))
+    , platform_(std::move(platform))
+    , pressButtons_(std::move(pressButtons))
 {
 }
 

@@ -84,7 +84,7 @@ private:
 // (AT-SPI): Wayland lets no client inject input into another.
 class QtOnWeston final : public DrivenProgram {
 public:
-    QtOnWeston(const QString& binary, const QString& platform, const QString& pressButtons);
+    QtOnWeston(QString binary, QString platform, QString pressButtons);
     ~QtOnWeston() override;
     bool Start() override;
     void PressGo() override { Press("GO"); }

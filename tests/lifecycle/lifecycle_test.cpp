@@ -61,9 +61,9 @@ struct LeftOut {
 };
 
 struct Row {
-    const char* name;
-    Event event;
-    int awayMs; // how long the display is away, where it goes away and comes back
+    const char* name = nullptr;
+    Event event = Event::GoAgain;
+    int awayMs = 0; // how long the display is away, where it goes away and comes back
     std::array<std::optional<LeftOut>, 3> leftOut;
 };
 
@@ -339,7 +339,7 @@ private slots:
         QTest::addColumn<int>("row");
         for (std::size_t row = 0; row < Rows.size(); ++row) {
             const Row& r = Rows.at(row);
-            const auto out = std::find_if(r.leftOut.begin(), r.leftOut.end(),
+            const auto* const out = std::find_if(r.leftOut.begin(), r.leftOut.end(),
                 [this](const std::optional<LeftOut>& o) { return o && o->platform == platform_; });
             if (out != r.leftOut.end()) {
                 qInfo("left out: %s, as %s", r.name, (*out)->why);
@@ -404,7 +404,7 @@ int main(int argc, char** argv)
 {
     const QApplication app(argc, argv);
     const QString name = qEnvironmentVariable("VELMORA_LIFECYCLE_PLATFORM");
-    const auto platform = std::find_if(
+    const auto* const platform = std::find_if(
         Platforms.begin(), Platforms.end(), [&name](const PlatformName& p) { return name == p.name; });
     if (platform == Platforms.end()) {
         std::cerr << "VELMORA_LIFECYCLE_PLATFORM names no platform: " << name.toStdString() << '\n';

@@ -27,6 +27,7 @@ void Signal(qint64 pid, int signal)
 // killed.
 void EndWithThisProcess(QProcess& process)
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): prctl is the system's only way to ask for it
     process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
@@ -45,7 +46,7 @@ void Desktop::StopServer() const { Signal(ServerPid(), SIGSTOP); }
 
 void Desktop::ContinueServer() const { Signal(ServerPid(), SIGCONT); }
 
-void Desktop::KillServer() { Signal(ServerPid(), SIGKILL); }
+void Desktop::KillServer() const { Signal(ServerPid(), SIGKILL); }
 
 XvfbDesktop::XvfbDesktop(QString windowManager)
     : windowManagerName_(std::move(windowManager))

@@ -38,7 +38,7 @@ public:
     void StopServer() const;
     void ContinueServer() const;
     // Kills the server (SIGKILL): the display is lost.
-    void KillServer();
+    void KillServer() const;
 };
 
 // Xvfb on a display number of its own (-displayfd), 1280 x 800 at 24 bits,
