@@ -1,16 +1,18 @@
 // The web program in Debian's Chromium, headless: a static server for the
-// build folder on 127.0.0.1, the browser, and a page that records what the
-// program does at each browser frame.
+// page's folder on 127.0.0.1, the browser, a page that records what the
+// program does at each browser frame, and what reaches its screen.
 
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { decodePng } from './png.mjs';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the page's files, and nothing else, from `folder`.
@@ -38,8 +40,46 @@ const flags = [
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
 
-export async function launch() {
-  return chromium.launch({ executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium', args: flags });
+// `screen`, where given, is a display of that many device pixels per CSS
+// pixel, as a laptop set to that scale has, and a window of that size in
+// CSS pixels; pages then open with `viewport: null`. (A context's emulated
+// deviceScaleFactor lays the page out in CSS pixels and scales the result,
+// which no real screen does.)
+export async function launch(screen) {
+  const args = screen
+    ? [...flags, `--force-device-scale-factor=${screen.ratio}`, `--window-size=${screen.width},${screen.height}`]
+    : flags;
+  return chromium.launch({ executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium', args });
+}
+
+// What the page's view shows, as the browser composes it, in device pixels.
+export async function screenshot(page) {
+  const session = await page.context().newCDPSession(page);
+  const shot = await session.send('Page.captureScreenshot', { format: 'png' });
+  await session.detach();
+  return decodePng(Buffer.from(shot.data, 'base64'));
+}
+
+// The first pixel of `shot` from row `top` down that is none of the
+// frame's three colours, or null.
+export function strayColour(shot, top) {
+  const colours = new Set(['255,255,255', '0,0,255', '255,165,0']);
+  for (let at = top * shot.width * 4; at < shot.rgba.length; at += 4) {
+    const colour = `${shot.rgba[at]},${shot.rgba[at + 1]},${shot.rgba[at + 2]}`;
+    if (!colours.has(colour)) {
+      const pixel = at / 4;
+      return { x: pixel % shot.width, y: Math.floor(pixel / shot.width), colour };
+    }
+  }
+  return null;
+}
+
+// 32-bit FNV-1a over the RGBA bytes of `shot` from row `top` down, as
+// web_frames hashes a frame.
+export function hashRows(shot, top) {
+  let hash = 0x811c9dc5;
+  for (let at = top * shot.width * 4; at < shot.rgba.length; ++at) hash = Math.imul(hash ^ shot.rgba[at], 16777619);
+  return (hash >>> 0).toString(16).padStart(8, '0');
 }
 
 // Runs in the page before its own scripts: every browser frame's time, and

@@ -22,13 +22,10 @@ std::optional<Velmora::WebForm>& Form()
 
 extern "C" {
 
-// `fontWidth` and `fontHeight`: the page font's average character width
-// and its height in CSS pixels; the separators of the browser's language.
-EMSCRIPTEN_KEEPALIVE void velmora_load(
-    double fontWidth, double fontHeight, const char* decimalSeparator, const char* groupSeparator)
+// The separators of the browser's language.
+EMSCRIPTEN_KEEPALIVE void velmora_load(const char* decimalSeparator, const char* groupSeparator)
 {
-    Form().emplace(Velmora::FontMeasure{ fontWidth, fontHeight },
-        Velmora::NumberConventions{ std::string(decimalSeparator), std::string(groupSeparator) });
+    Form().emplace(Velmora::NumberConventions{ std::string(decimalSeparator), std::string(groupSeparator) });
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_go()

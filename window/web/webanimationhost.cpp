@@ -67,11 +67,13 @@ void WebAnimationHost::SetCanvasHeight(int height)
     PlaceCanvas();
 }
 
-int WebAnimationHost::CanvasTop() { return canvasTop_; }
+// The canvas's bounds as the browser has laid them on the device's pixels,
+// so that the image made at that size is shown one pixel on one pixel.
+int WebAnimationHost::CanvasTop() { return velmora_canvas_edge(VelmoraTop); }
 
-int WebAnimationHost::CanvasWidth() { return canvasWidth_; }
+int WebAnimationHost::CanvasWidth() { return velmora_canvas_edge(VelmoraRight) - velmora_canvas_edge(VelmoraLeft); }
 
-int WebAnimationHost::CanvasHeight() { return canvasHeight_; }
+int WebAnimationHost::CanvasHeight() { return velmora_canvas_edge(VelmoraBottom) - velmora_canvas_edge(VelmoraTop); }
 
 void WebAnimationHost::PlaceCanvas() const
 {
