@@ -116,11 +116,13 @@ function recorder(hashPixels) {
 }
 
 // A page of the program at `url` in a new context: `options` are the
-// context's (viewport, deviceScaleFactor, locale). Collects console errors
-// and failed requests.
-export async function openPage(browser, url, options, hashPixels = true) {
+// context's (viewport, deviceScaleFactor, locale); `prepare`, where given,
+// sets the page up before it loads. Collects console errors and failed
+// requests.
+export async function openPage(browser, url, options, hashPixels = true, prepare = async () => {}) {
   const context = await browser.newContext(options);
   const page = await context.newPage();
+  await prepare(page);
   const problems = [];
   page.on('console', (message) => { if (message.type() === 'error') problems.push('console: ' + message.text()); });
   page.on('pageerror', (error) => problems.push('page error: ' + error.message));
