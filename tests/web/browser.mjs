@@ -120,7 +120,19 @@ function recorder(hashPixels) {
 // sets the page up before it loads. Collects console errors and failed
 // requests.
 export async function openPage(browser, url, options, hashPixels = true, prepare = async () => {}) {
-  const context = await browser.newContext(options);
+  return openInContext(await browser.newContext(options), url, hashPixels, prepare);
+}
+
+// A browser with a profile in `folder`, as a user's is: unlike a new
+// context, not incognito, so the page may be installed.
+export async function launchWithProfile(folder) {
+  return chromium.launchPersistentContext(folder, {
+    executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium', args: flags, locale: 'en-US',
+    viewport: { width: 641, height: 401 },
+  });
+}
+
+export async function openInContext(context, url, hashPixels = true, prepare = async () => {}) {
   const page = await context.newPage();
   await prepare(page);
   const problems = [];
