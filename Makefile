@@ -141,11 +141,11 @@ test-web: web web-test-packages
 
 # In headless Chromium at 1920 x 1080 for 10 s: frames with exactly one new
 # tick, frames per second, the page's tick against the native one, the
-# download size.
+# download size; and the time from a cold start to the focused step box.
 bench-web: web web-test-packages
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target web_native_tick
-	node bench/web_bench.mjs build/web build/release/bench/web_native_tick $(WEB_BENCH_PORT)
+	node bench/web_bench.mjs build/web/page build/release/bench/web_native_tick $(WEB_BENCH_PORT)
 
 # What the web tests and benchmark run on: Node and Chromium from Debian,
 # the npm packages locked in tests/web.

@@ -7,7 +7,6 @@
 #include <emscripten/emscripten.h>
 
 #include <optional>
-#include <string>
 
 namespace {
 
@@ -22,11 +21,7 @@ std::optional<Velmora::WebForm>& Form()
 
 extern "C" {
 
-// The separators of the browser's language.
-EMSCRIPTEN_KEEPALIVE void velmora_load(const char* decimalSeparator, const char* groupSeparator)
-{
-    Form().emplace(Velmora::NumberConventions{ std::string(decimalSeparator), std::string(groupSeparator) });
-}
+EMSCRIPTEN_KEEPALIVE void velmora_load() { Form().emplace(); }
 
 EMSCRIPTEN_KEEPALIVE void velmora_go()
 {

@@ -1,19 +1,10 @@
-// Starts the program once its module has loaded: hands it the separators of
-// the browser's language, then tells it each time the page's size changes.
+// Starts the program once its module has loaded, then tells it each time
+// the page's size changes.
 // Served over HTTP(S), the page also keeps its files for offline visits and
 // offers to be installed (sw.js, manifest.webmanifest).
 'use strict';
 
 (function () {
-  function separators() {
-    var parts = new Intl.NumberFormat(navigator.language).formatToParts(1234567.5);
-    function part(type) {
-      var found = parts.find(function (p) { return p.type === type; });
-      return found ? found.value : '';
-    }
-    return { decimal: part('decimal'), group: part('group') };
-  }
-
   // Not from the disk: a page opened as a file has neither a service worker
   // nor a manifest it may read.
   function offerOffline() {
@@ -27,11 +18,17 @@
     });
   }
 
+  // The marks time the start (see bench/web_bench.mjs).
+  performance.mark('velmora-script');
   createVelmora().then(function (module) {
-    var user = separators();
-    module.ccall('velmora_load', null, ['string', 'string'], [user.decimal, user.group]);
+    performance.mark('velmora-module');
+    module._velmora_load();
+    performance.mark('velmora-controls');
     window.addEventListener('resize', function () { module._velmora_page_resized(); });
     offerOffline();
+    // The number formats the first GO reads the step with, loaded while the
+    // user reads the page.
+    (window.requestIdleCallback || setTimeout)(function () { new Intl.NumberFormat(navigator.language); });
   }, function (error) {
     var problem = document.createElement('p');
     problem.setAttribute('role', 'alert');

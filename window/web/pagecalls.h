@@ -64,6 +64,9 @@ void velmora_cancel_frame();
 
 // The step box's text, allocated with malloc; the caller frees it.
 char* velmora_step_text();
+// The browser language's decimal separator, or with `group` its group
+// separator, allocated with malloc; the caller frees it.
+char* velmora_number_separator(bool group);
 
 // Shows the note with this text where it was last placed; the caller
 // places it.

@@ -217,6 +217,20 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The separators of the browser's language, as velmora_step_text hands
+  // back text. Asked for at the first GO: the browser's number formats take
+  // longer to load than the page takes to show its controls.
+  velmora_number_separator__deps: ['malloc'],
+  velmora_number_separator: function (group) {
+    var parts = new Intl.NumberFormat(navigator.language).formatToParts(1234567.5);
+    var found = parts.find(function (p) { return p.type === (group ? 'group' : 'decimal'); });
+    var text = found ? found.value : '';
+    var size = lengthBytesUTF8(text) + 1;
+    var copy = _malloc(size);
+    if (copy) stringToUTF8(text, copy, size);
+    return copy;
+  },
+
   velmora_step_text__deps: ['$VelmoraPage', 'malloc'],
   velmora_step_text: function () {
     var text = VelmoraPage.elements[1].value;

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace Velmora {
 
@@ -72,9 +71,9 @@ FontMeasure MeasurePageFont()
 
 } // namespace
 
-WebForm::WebForm(NumberConventions user)
+WebForm::WebForm()
     : font_(MeasurePageFont())
-    , host_(std::move(user), labelNote_)
+    , host_(labelNote_)
     , cycle_(host_)
 {
     InitializeComponent();

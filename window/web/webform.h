@@ -13,8 +13,7 @@ namespace Velmora {
 // the row), and the animation cycle behind them.
 class WebForm {
 public:
-    // `user`: the browser language's separators.
-    explicit WebForm(NumberConventions user);
+    WebForm();
 
     void buttonGO_Click();
     void buttonClose_Click();
