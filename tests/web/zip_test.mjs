@@ -22,6 +22,13 @@ try {
   check(size <= 150 * 1000, `the zip is ${size} bytes, at most 150 KB`);
   execFileSync('python3', ['-m', 'zipfile', '-e', path.join(folder, zip), folder]);
   const unpacked = path.join(folder, zip.replace(/\.zip$/, ''));
+  // What make serve-web serves, and what the zip carries: the page's files
+  // and nothing of the build.
+  const files = ['index.html', 'manifest.webmanifest', 'page.js', 'sw.js', 'velmora.js', 'velmora.svg'];
+  const served = fs.readdirSync(path.join(build, 'page')).sort();
+  check(served.join() === files.join(), "the page's folder holds the page's files alone", served.join());
+  const packed = fs.readdirSync(unpacked).sort();
+  check(packed.join() === ['README.txt', ...files].sort().join(), "the zip holds the page's files and its README", packed.join());
   const readme = fs.readFileSync(path.join(unpacked, 'README.txt'), 'utf8');
   check(/Open index\.html in a browser/.test(readme), 'the README says to open index.html');
 
