@@ -112,13 +112,22 @@ function recorder(hashPixels) {
   // How many browser frames had begun when each click came.
   const clicks = [];
   document.addEventListener('click', () => clicks.push(frames.length), true);
-  window.velmoraRecord = { frames, puts, fnv, clicks };
+  // A canvas's pixels, read from a copy made for reading: the page's own
+  // canvas is made for drawing, and reading it again and again draws the
+  // browser's warning.
+  const pixels = (canvas) => {
+    const copy = Object.assign(document.createElement('canvas'), { width: canvas.width, height: canvas.height });
+    const context = copy.getContext('2d', { willReadFrequently: true });
+    context.drawImage(canvas, 0, 0);
+    return context.getImageData(0, 0, copy.width, copy.height).data;
+  };
+  window.velmoraRecord = { frames, puts, fnv, clicks, pixels };
 }
 
 // A page of the program at `url` in a new context: `options` are the
 // context's (viewport, deviceScaleFactor, locale); `prepare`, where given,
-// sets the page up before it loads. Collects console errors and failed
-// requests.
+// sets the page up before it loads. Collects console errors and warnings,
+// and failed requests.
 export async function openPage(browser, url, options, hashPixels = true, prepare = async () => {}) {
   return openInContext(await browser.newContext(options), url, hashPixels, prepare);
 }
@@ -136,7 +145,9 @@ export async function openInContext(context, url, hashPixels = true, prepare = a
   const page = await context.newPage();
   await prepare(page);
   const problems = [];
-  page.on('console', (message) => { if (message.type() === 'error') problems.push('console: ' + message.text()); });
+  page.on('console', (message) => {
+    if (['error', 'warning'].includes(message.type())) problems.push(`console ${message.type()}: ${message.text()}`);
+  });
   page.on('pageerror', (error) => problems.push('page error: ' + error.message));
   page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
   page.on('response', (response) => { if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`); });

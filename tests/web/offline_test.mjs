@@ -77,7 +77,7 @@ try {
   await context.setOffline(true);
   await page.reload();
   check(await version() && await runs(page), 'offline, the new version is the one kept');
-  check(problems.length === 0, 'no console error and no failed request', problems.join('; '));
+  check(problems.length === 0, 'no console error or warning and no failed request', problems.join('; '));
 } finally {
   await context.close();
   if (server.listening) await stop(server);

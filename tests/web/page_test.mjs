@@ -15,7 +15,7 @@ const record = (page) => page.evaluate(() => ({
   frames: [...velmoraRecord.frames], puts: [...velmoraRecord.puts], clicks: [...velmoraRecord.clicks] }));
 const canvasHash = (page) => page.evaluate(() => {
   const canvas = document.getElementById('pictureBox1');
-  return velmoraRecord.fnv(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+  return velmoraRecord.fnv(velmoraRecord.pixels(canvas));
 });
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
 
@@ -156,7 +156,7 @@ async function session(page, scale) {
   const shot = await screenshot(page);
   const canvasPixels = Buffer.from(await page.evaluate(() => {
     const c = document.getElementById('pictureBox1');
-    const bytes = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const bytes = velmoraRecord.pixels(c);
     let text = '';
     for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
     return btoa(text);
@@ -259,7 +259,7 @@ try {
   const { page, problems } = await openPage(browser, url, options);
   if (kind === 'session') await session(page, Number(argument));
   else await language(page, argument);
-  check(problems.length === 0, 'no console error and no failed request', problems.join('; '));
+  check(problems.length === 0, 'no console error or warning and no failed request', problems.join('; '));
 } finally {
   await browser.close();
   server.close();

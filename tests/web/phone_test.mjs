@@ -81,7 +81,7 @@ try {
     check(await page.evaluate(() => document.getElementById('pictureBox1') === null && document.activeElement.id === 'ended'),
       `${name}: a tap on Close ends the page`);
     check(await unpanned(page), `${name}: nothing to pan to or zoom once ended`);
-    check(problems.length === 0, `${name}: no console error and no failed request`, problems.join('; '));
+    check(problems.length === 0, `${name}: no console error or warning and no failed request`, problems.join('; '));
     await browser.close();
   }
 } finally {

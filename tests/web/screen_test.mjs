@@ -37,7 +37,7 @@ try {
       check(stray === null, `${where} in the three colours`, JSON.stringify(stray));
       const expected = ticks > 0 ? expectedHashes(webFrames, shot.width, shot.height - rowBottom, 0.01, ticks)[ticks - 1] : '';
       check(hashRows(shot, rowBottom) === expected, `${where} are frame ${ticks} pixel for pixel`);
-      check(problems.length === 0, `${where}: no console error and no failed request`, problems.join('; '));
+      check(problems.length === 0, `${where}: no console error or warning and no failed request`, problems.join('; '));
     } finally {
       await browser.close();
     }

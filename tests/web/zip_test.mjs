@@ -49,7 +49,7 @@ try {
   const expected = expectedHashes(webFrames, canvas[0], canvas[1], 0.01, run.puts.length);
   const wrong = run.puts.findIndex((put, i) => put.hash !== expected[i]);
   check(wrong === -1, `all ${run.puts.length} frames equal the native painter's`, `tick ${wrong} differs`);
-  check(problems.length === 0, 'no console error and no failed request', problems.join('; '));
+  check(problems.length === 0, 'no console error or warning and no failed request', problems.join('; '));
 } finally {
   await browser.close();
   fs.rmSync(folder, { recursive: true, force: true });
