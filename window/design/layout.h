@@ -111,6 +111,12 @@ inline constexpr WindowDesign MyFormDesign{ "MyForm", "MyForm", { 472, 262 } };
 inline constexpr std::string_view LabelNoteName = "labelNote";
 inline constexpr int LabelNoteGap = 12;
 
+// The font a page `width` pixels wide lays the design out for: `font`
+// where the row of controls, and the note's gap after it, fit; otherwise
+// `font` scaled down, width and height alike, until they do, so that a
+// narrow page shows the whole row in the design's proportions.
+[[nodiscard]] FontMeasure FitRowToWidth(FontMeasure font, int width);
+
 // The design layout scaled for the window's font. Each value is rounded to
 // the nearest pixel on its own, so a scaled right edge is the scaled x plus
 // the scaled width.

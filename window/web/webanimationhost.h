@@ -16,7 +16,7 @@ class StepNote;
 class WebAnimationHost final : public AnimationHost {
 public:
     // `note` tells why a step text is not taken.
-    WebAnimationHost(NumberConventions user, StepNote& note);
+    explicit WebAnimationHost(StepNote& note);
 
     void StopTimer() override;
     void StartTimer() override;
@@ -47,8 +47,10 @@ public:
 
 private:
     void PlaceCanvas() const;
+    // The browser language's separators, asked for once, when first needed.
+    const NumberConventions& User();
 
-    NumberConventions user_;
+    std::optional<NumberConventions> user_;
     StepNote& note_;
     int canvasLeft_ = 0;
     int canvasTop_ = 0;
