@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 namespace Velmora {
@@ -28,14 +30,14 @@ void PagedMemory::MapPages(void* start, std::size_t bytes)
 {
 #ifdef MADV_POPULATE_WRITE
     // Whole pages only: the first and last may be shared with other data.
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto from = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
-    const auto to = (reinterpret_cast<std::uintptr_t>(start) + bytes) / page * page;
-    if (to > from) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t intoPage = std::bit_cast<std::uintptr_t>(start) % page;
+    const std::size_t skipped = intoPage == 0 ? 0 : page - intoPage;
+    if (bytes > skipped && (bytes - skipped) >= page) {
+        const std::span<unsigned char> range(static_cast<unsigned char*>(start), bytes);
         // An older system does without: the pages then come as they are
         // first written.
-        // NOLINTNEXTLINE(performance-no-int-to-ptr): the page-aligned address within the range
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+        madvise(range.subspan(skipped).data(), (bytes - skipped) / page * page, MADV_POPULATE_WRITE);
     }
 #else
     static_cast<void>(start);
