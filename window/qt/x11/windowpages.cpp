@@ -1,4 +1,4 @@
-#include "window/qt/windowpages.h"
+#include "window/qt/x11/windowpages.h"
 
 #include "window/qt/pagedmemory.h"
 
