@@ -11,6 +11,7 @@
 #include "window/qt/x11/xcbreply.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -18,6 +19,7 @@
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -116,16 +118,42 @@ private slots:
         QElapsedTimer clock;
         std::optional<std::int64_t> firstTickNs;
         std::int64_t lastTickNs = 0;
+        // The display frames the clock was in just before and just after
+        // each start of the timer: the tick comes at the frame after.
+        const std::int64_t period = Velmora::BackingStorePresenter::FramePeriodNs(*canvas);
+        const auto frameNow = [period] {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count()
+                / period;
+        };
+        std::int64_t startedFrom = 0;
+        std::int64_t startedTo = 0;
+        const auto start = [&] {
+            startedFrom = frameNow();
+            timer.Start();
+            startedTo = frameNow();
+        };
+        QStringList notNext;
         connect(&timer, &Velmora::FrameTimer::Tick, this, [&] {
             lastTickNs = clock.nsecsElapsed();
             firstTickNs = firstTickNs.value_or(lastTickNs);
-            frames.push_back(timer.LastTickFrame());
-            timer.Start();
+            const std::int64_t frame = timer.LastTickFrame();
+            if (frame < startedFrom + 1 || frame > startedTo + 1) {
+                notNext << QString("frame %1 for a start in %2").arg(frame).arg(startedFrom);
+            }
+            frames.push_back(frame);
+            start();
         });
         clock.start();
-        timer.Start();
+        start();
         Velmora::Testing::RunEventLoop(1000);
         timer.Stop();
+
+        // However late a tick comes, it is the frame right after the one it
+        // was asked in: a clock that let every second frame pass still made
+        // more than half of them at 144 Hz.
+        QVERIFY2(notNext.isEmpty(), qPrintable(notNext.mid(0, 5).join(QStringLiteral("; "))));
 
         QVERIFY2(frames.size() >= 10, "the animation hardly ticked");
         const double seconds = static_cast<double>(lastTickNs - *firstTickNs) / 1e9;

@@ -4,13 +4,16 @@
 #include "motion/animation.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/paint_counter.h"
+#include "tests/support/program_session.h"
 #include "tests/support/window_manager_test.h"
 #include "window/qt/canvas.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
+#include "window/qt/presenter.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -59,26 +62,49 @@ private slots:
         QCOMPARE(paints.count, 0);
     }
 
-    // Minimized, the window has no display frames: no ticks. Shown again,
-    // the rings carry on from the phase after the last one shown.
+    // Minimized, the window has no display frames: no ticks, and none asked
+    // of the server, which would wake the program for nothing. Shown again,
+    // the rings carry on from the phase after the last one shown, whether Qt
+    // or the window manager (as its task bar does) minimizes and restores
+    // the window.
+    void minimizedWindowPausesAndResumesAtTheNextPhase_data()
+    {
+        QTest::addColumn<bool>("throughWindowManager");
+        QTest::newRow("through Qt") << false;
+        QTest::newRow("through the window manager") << true;
+    }
+
     void minimizedWindowPausesAndResumesAtTheNextPhase()
     {
         if (!HasWindowManager()) {
             QSKIP("without a window manager nothing minimizes the window");
         }
+        QFETCH(bool, throughWindowManager);
         QWindow* window = form->windowHandle();
-        form->showMinimized();
+        const QString id = QString::number(form->winId());
+        if (throughWindowManager) {
+            Velmora::Testing::RunTool("xdotool", { "windowminimize", id });
+        } else {
+            form->showMinimized();
+        }
         QTRY_VERIFY(!window->isExposed());
         Velmora::Testing::RunEventLoop(100); // a tick on its way when the window went
         const std::size_t paused = tickPhases.size();
         const double lastShown = tickPhases.back();
+        const QSignalSpy displayFrames(canvas->Presentation(), &Velmora::Presenter::DisplayFrame);
         Velmora::Testing::RunEventLoop(600);
         QCOMPARE(tickPhases.size(), paused);
+        QCOMPARE(displayFrames.count(), 0);
 
-        form->showNormal();
+        if (throughWindowManager) {
+            Velmora::Testing::RunTool("xdotool", { "windowactivate", id });
+        } else {
+            form->showNormal();
+        }
         QTRY_VERIFY(tickPhases.size() > paused);
         const double step = form->Animation().StepSize;
         QCOMPARE(tickPhases.at(paused), Velmora::AdvancePhase(lastShown, step));
+        QTRY_VERIFY(tickPhases.size() > paused + 10);
     }
 };
 

@@ -111,7 +111,13 @@ private slots:
     // read. Their first frames must come at their refreshes like every
     // other: a server that first touched a pixmap's memory while showing a
     // frame from it took longer than a refresh, and the first two frames of
-    // every start came late. A random late refresh spoils one start at most.
+    // every start came late. Only the first frames of each start count (the
+    // program's "first" report): the whole run also held the frames shown
+    // while the test stopped the rings, clicking into the step box and
+    // typing, and on a machine busy with other builds a late refresh among
+    // those thirty frames spoiled two starts of four in one run of ten (it
+    // failed once in a -j4 ctest run). A random late refresh among the first
+    // few spoils one start at most.
     void theFirstFramesOfAStartComeOnTime()
     {
         ProgramSession program(QStringLiteral(VELMORA_COUNTING_BINARY));
@@ -128,14 +134,14 @@ private slots:
         QStringList counted;
         for (int start = 0; start < Starts; ++start) {
             program.ClickGo();
-            QTest::qWait(250); // about fifteen frames
-            program.AppendToStep("0");
             QString output;
-            QTRY_VERIFY((output += program.ReadOutput(), Velmora::Testing::LastReportedCounts(output).has_value()));
-            const Velmora::Testing::ReportedCounts counts = *Velmora::Testing::LastReportedCounts(output);
-            QVERIFY2(counts.shown >= 5, "the rings hardly turned");
-            onTime += counts.missed == 0 ? 1 : 0;
+            const QString first = QStringLiteral("first");
+            QTRY_VERIFY((output += program.ReadOutput(), Velmora::Testing::LastReportedCounts(output, first)));
+            const Velmora::Testing::ReportedCounts counts = *Velmora::Testing::LastReportedCounts(output, first);
+            onTime += counts.missed == 0 && counts.discarded == 0 ? 1 : 0;
             counted << QString("%1 shown, %2 missed").arg(counts.shown).arg(counts.missed);
+            program.AppendToStep("0");
+            QTRY_VERIFY((output += program.ReadOutput(), Velmora::Testing::LastReportedCounts(output).has_value()));
         }
         QVERIFY2(onTime >= Starts - 1,
             qPrintable(QString("refreshes were missed right after GO: %1").arg(counted.join(QStringLiteral("; ")))));

@@ -21,12 +21,12 @@
 
 namespace Velmora::Testing {
 
-std::optional<ReportedCounts> LastReportedCounts(const QString& output)
+std::optional<ReportedCounts> LastReportedCounts(const QString& output, const QString& heading)
 {
     std::optional<ReportedCounts> last;
     for (const QString& line : output.split('\n', Qt::SkipEmptyParts)) {
         const QStringList words = line.split(' ');
-        if (words.size() == 6 && words[0] == "shown" && words[2] == "missed" && words[4] == "discarded") {
+        if (words.size() == 6 && words[0] == heading && words[2] == "missed" && words[4] == "discarded") {
             last = ReportedCounts{ words[1].toLongLong(), words[3].toLongLong(), words[5].toLongLong() };
         }
     }

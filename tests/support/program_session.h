@@ -33,7 +33,9 @@ struct ReportedCounts {
     long long missed = 0;
     long long discarded = 0;
 };
-std::optional<ReportedCounts> LastReportedCounts(const QString& output);
+// The lines headed "shown" by default; "first" for the counts of a start's
+// first frames alone.
+std::optional<ReportedCounts> LastReportedCounts(const QString& output, const QString& heading = QStringLiteral("shown"));
 
 // The real program on the current X display, driven by real input events
 // (xdotool) and seen through screen captures.

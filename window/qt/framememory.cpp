@@ -3,8 +3,6 @@
 #include "window/qt/pixelformat.h"
 
 #include <limits>
-#include <new>
-#include <stdexcept>
 
 namespace Velmora {
 
@@ -23,22 +21,19 @@ QImage FrameMemory::NewImage(QSize size)
     // the memory has gone meanwhile.
     struct Lent {
         std::weak_ptr<Kept> home;
-        std::vector<uchar> block;
+        std::optional<PagedMemory> block;
     };
     auto lent = std::make_unique<Lent>(Lent{ kept_, {} });
-    if (kept_->block.size() == bytes) {
+    if (kept_->block && kept_->block->Size() == bytes) {
         lent->block = std::move(kept_->block);
     } else {
-        kept_->block = {};
-        try {
-            lent->block.resize(bytes);
-        } catch (const std::bad_alloc&) {
-            return {};
-        } catch (const std::length_error&) {
+        kept_->block.reset();
+        lent->block = PagedMemory::Take(bytes);
+        if (!lent->block) {
             return {};
         }
     }
-    uchar* pixels = lent->block.data();
+    uchar* pixels = lent->block->Data();
     return { pixels, size.width(), size.height(), bytesPerLine, PixelFormat,
         [](void* info) {
             const std::unique_ptr<Lent> returned(static_cast<Lent*>(info));

@@ -1,6 +1,11 @@
+#include "window/qt/displaysupport.h"
 #include "window/qt/myform.h"
 
 #include <QApplication>
+
+#include <iostream>
+#include <optional>
+#include <string>
 
 int main(int argc, char* argv[])
 {
@@ -9,6 +14,13 @@ int main(int argc, char* argv[])
     QApplication application(qtArgc, argv);
     // Lets the desktop match the window to the installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+
+    // A display Qt cannot draw on would crash the first paint: say why and
+    // end before any window is made.
+    if (const std::optional<std::string> problem = Velmora::DisplayProblem()) {
+        std::cerr << "Velmora: " << *problem << '\n';
+        return 1;
+    }
 
     Velmora::MyForm form;
     form.show();

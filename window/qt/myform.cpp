@@ -5,6 +5,8 @@
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/stepnote.h"
+#include "window/qt/windowsystem.h"
+#include "window/qt/x11/windowpages.h"
 
 #include <QApplication>
 #include <QFont>
@@ -125,6 +127,10 @@ void MyForm::InitializeComponent(FontMeasure font)
     }
     for (std::size_t i = 1; i < TabOrder.size(); ++i) {
         setTabOrder(widgets.at(TabOrder.at(i - 1)), widgets.at(TabOrder.at(i)));
+    }
+
+    if (CurrentWindowSystem() == WindowSystem::X11) {
+        new WindowPages(*this);
     }
 
     const LayoutSize client = scale.Size(MyFormDesign.clientSize);

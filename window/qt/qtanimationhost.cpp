@@ -1,5 +1,6 @@
 #include "window/qt/qtanimationhost.h"
 
+#include "window/design/picturenote.h"
 #include "window/qt/canvas.h"
 #include "window/qt/devicegeometry.h"
 #include "window/qt/framepainter.h"
@@ -104,7 +105,14 @@ int QtAnimationHost::CanvasHeight() { return widgets_.canvas.DeviceGeometry().he
 
 bool QtAnimationHost::NewCanvasImage(int width, int height)
 {
-    return width > 0 && height > 0 && widgets_.canvas.NewImage(QSize(width, height));
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    if (!widgets_.canvas.NewImage(QSize(width, height))) {
+        ReportNoMemoryForPicture();
+        return false;
+    }
+    return true;
 }
 
 void QtAnimationHost::ClearCanvasImage() { widgets_.canvas.WaitForWritableImage().fill(ToQColor(Colour::White)); }
@@ -116,6 +124,7 @@ bool QtAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int he
     }
     offscreen_ = frameMemory_.NewImage(QSize(width, height));
     if (offscreen_.isNull()) {
+        ReportNoMemoryForPicture();
         return false;
     }
     PaintFrame(offscreen_, shapes);
@@ -136,6 +145,13 @@ void QtAnimationHost::CopyOffscreenToCanvas()
         painter.drawImage(QPoint(0, 0), offscreen_);
     }
     offscreen_ = QImage();
+}
+
+void QtAnimationHost::ReportNoMemoryForPicture()
+{
+    // The cycle stops here, with the timer stopped: nothing else would
+    // tell a still canvas from turning rings that failed.
+    widgets_.labelNote.Show(QString::fromUtf8(PictureMemoryNote.data(), static_cast<qsizetype>(PictureMemoryNote.size())));
 }
 
 void QtAnimationHost::RequestCanvasRepaint() { widgets_.canvas.RequestRepaint(); }

@@ -60,6 +60,8 @@ public:
     void ReportStepText(bool accepted) override;
 
 private:
+    void ReportNoMemoryForPicture();
+
     HostWidgets widgets_;
     FrameMemory frameMemory_;
     QImage offscreen_;

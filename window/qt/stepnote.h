@@ -4,8 +4,9 @@
 
 namespace Velmora {
 
-// The note shown when GO finds a step text that is not a number, placed by
-// PlaceNote whenever it is shown and whenever the window is resized.
+// The note shown when GO finds a step text that is not a number, or when the
+// picture cannot be made, placed by PlaceNote whenever it is shown and
+// whenever the window is resized.
 class StepNote : public QLabel {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "window/win32/win32animationhost.h"
 
+#include "window/design/picturenote.h"
 #include "window/design/steptext.h"
 #include "window/win32/canvas.h"
 #include "window/win32/childbounds.h"
@@ -99,13 +100,37 @@ int Win32AnimationHost::CanvasHeight()
     return b.bottom - b.top;
 }
 
-bool Win32AnimationHost::NewCanvasImage(int width, int height) { return controls_.pictureBox1.NewImage(width, height); }
+bool Win32AnimationHost::NewCanvasImage(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    if (!controls_.pictureBox1.NewImage(width, height)) {
+        ReportNoMemoryForPicture();
+        return false;
+    }
+    return true;
+}
 
 void Win32AnimationHost::ClearCanvasImage() { controls_.pictureBox1.ClearImage(); }
 
 bool Win32AnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int height)
 {
-    return controls_.pictureBox1.PaintOffscreen(shapes, width, height);
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    if (!controls_.pictureBox1.PaintOffscreen(shapes, width, height)) {
+        ReportNoMemoryForPicture();
+        return false;
+    }
+    return true;
+}
+
+void Win32AnimationHost::ReportNoMemoryForPicture()
+{
+    // The cycle stops here, with the timer stopped: nothing else would tell
+    // a still canvas from turning rings that failed.
+    controls_.labelNote.Show(ToWide(std::string(PictureMemoryNote)));
 }
 
 void Win32AnimationHost::CopyOffscreenToCanvas() { controls_.pictureBox1.CopyOffscreenToImage(); }

@@ -53,6 +53,7 @@ public:
     void ReportStepText(bool accepted) override;
 
 private:
+    void ReportNoMemoryForPicture();
     [[nodiscard]] RECT CanvasBounds() const;
     void PlaceCanvas(const RECT& bounds) const;
 

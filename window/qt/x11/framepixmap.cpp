@@ -1,5 +1,6 @@
 #include "window/qt/x11/framepixmap.h"
 
+#include "window/qt/pagedmemory.h"
 #include "window/qt/pixelformat.h"
 #include "window/qt/x11/x11connection.h"
 #include "window/qt/x11/xcbreply.h"
@@ -14,13 +15,14 @@
 
 namespace Velmora {
 
-std::unique_ptr<FramePixmap> FramePixmap::Create(const X11Connection& x11, QSize size)
+std::unique_ptr<FramePixmap> FramePixmap::Create(const X11Connection& x11, QSize size, Kind kind)
 {
     if (size.isEmpty() || size.width() > UINT16_MAX || size.height() > UINT16_MAX) {
         return nullptr;
     }
     std::unique_ptr<FramePixmap> frame(new FramePixmap(x11));
-    if (!(x11.SharesPixmaps() && frame->Share(size)) && !frame->MakeOrdinary(size)) {
+    const bool made = kind == Kind::Shared ? x11.SharesPixmaps() && frame->Share(size) : frame->MakeOrdinary(size);
+    if (!made) {
         return nullptr;
     }
     // Blank, and every page of it in memory before the first frame: a tick
@@ -46,6 +48,7 @@ bool FramePixmap::Share(QSize size)
         return false;
     }
     shared_ = static_cast<uchar*>(address);
+    PagedMemory::MapPages(shared_, bytes);
     const xcb_shm_seg_t segment = xcb_generate_id(connection);
     const XcbOwned<xcb_generic_error_t> attachError(
         xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, static_cast<std::uint32_t>(id), 0)));
@@ -75,6 +78,7 @@ bool FramePixmap::MakeOrdinary(QSize size)
     if (image.isNull()) {
         return false;
     }
+    PagedMemory::MapPages(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
     const xcb_pixmap_t pixmap = xcb_generate_id(connection);
     const XcbOwned<xcb_generic_error_t> error(xcb_request_check(connection,
         xcb_create_pixmap_checked(connection, PixelDepth, pixmap, x11_.Screen().root,
@@ -115,9 +119,16 @@ void FramePixmap::Upload()
         return;
     }
     xcb_connection_t* connection = x11_.Get();
-    // In bands of rows that each fit in one request.
+    // In bands of rows that each fit in one request, and in a small one: the
+    // server reads each request into a buffer of its own, which it grows to
+    // the request's size and shrinks again after a large one. A band of a
+    // whole frame has it take fresh memory of that size for every frame, and
+    // fault it in page by page (a third of the refreshes missed at 1280 x
+    // 800 on Xvfb); bands of 256 KiB keep up with every refresh.
     constexpr std::uint32_t RequestHeaderBytes = 24;
-    const std::uint32_t most = xcb_get_maximum_request_length(connection) * 4U - RequestHeaderBytes;
+    constexpr std::uint32_t BandBytes = 256U * 1024U;
+    const std::uint32_t most
+        = std::min(xcb_get_maximum_request_length(connection) * 4U, BandBytes) - RequestHeaderBytes;
     const auto bytesPerLine = static_cast<std::uint32_t>(image_.bytesPerLine());
     const int rows = std::max(1, static_cast<int>(most / bytesPerLine));
     for (int top = 0; top < image_.height(); top += rows) {

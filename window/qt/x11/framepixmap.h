@@ -17,8 +17,17 @@ class X11Connection;
 // elsewhere they are sent into the pixmap just before it is presented.
 class FramePixmap {
 public:
-    // Nothing when the server cannot make one this large.
-    static std::unique_ptr<FramePixmap> Create(const X11Connection& x11, QSize size);
+    // How the server gets the image's pixels.
+    enum class Kind {
+        // The image's memory is shared with the server: it reads the pixels
+        // itself.
+        Shared,
+        // An ordinary pixmap the pixels are sent into.
+        Ordinary,
+    };
+
+    // Nothing when the server cannot make one of this kind this large.
+    static std::unique_ptr<FramePixmap> Create(const X11Connection& x11, QSize size, Kind kind);
 
     FramePixmap(const FramePixmap&) = delete;
     FramePixmap& operator=(const FramePixmap&) = delete;

@@ -25,14 +25,35 @@ std::unique_ptr<X11Presenter> X11Presenter::Create(QWidget& canvas, QSize size)
         return nullptr;
     }
     std::unique_ptr<X11Presenter> presenter(new X11Presenter(canvas, std::move(x11)));
-    for (std::unique_ptr<FramePixmap>& frame : presenter->frames_) {
-        frame = FramePixmap::Create(*presenter->x11_, size);
-        if (frame == nullptr) {
-            return nullptr;
-        }
+    if (!presenter->MakeFrames(size)) {
+        return nullptr;
     }
     presenter->Prefault(size);
     return presenter;
+}
+
+bool X11Presenter::MakeFrames(QSize size)
+{
+    // Both of one kind: a shared and an ordinary pixmap in turn, each frame
+    // reaching the server its own way, showed 16 to 38 frames a second on
+    // Xvfb at 60 Hz (1280 x 800), where two of either kind show one at
+    // every refresh.
+    for (const FramePixmap::Kind kind : { FramePixmap::Kind::Shared, FramePixmap::Kind::Ordinary }) {
+        bool made = true;
+        for (std::unique_ptr<FramePixmap>& frame : frames_) {
+            frame = made ? FramePixmap::Create(*x11_, size, kind) : nullptr;
+            made = frame != nullptr;
+        }
+        if (made) {
+            return true;
+        }
+        // Whatever was made of the failed kind goes before the next kind
+        // asks for memory.
+        for (std::unique_ptr<FramePixmap>& frame : frames_) {
+            frame.reset();
+        }
+    }
+    return false;
 }
 
 X11Presenter::X11Presenter(QWidget& canvas, std::unique_ptr<X11Connection> x11)
@@ -110,10 +131,9 @@ bool X11Presenter::Present(QPoint at)
     // server never shows it at once, mid-refresh, which without one it does
     // for a target it counts as reached (on Xvfb, whose counter turns half a
     // refresh before the refresh itself, and on a server that copies).
-    targetMsc_ = lastMsc_ == 0 ? 0 : lastMsc_ + 1;
     xcb_present_pixmap(x11_->Get(), window_, frame.Id(), ++serial_, XCB_NONE, XCB_NONE,
         static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), XCB_NONE, XCB_NONE, XCB_NONE,
-        XCB_PRESENT_OPTION_NONE, targetMsc_, NextRefresh, 0, 0, nullptr);
+        XCB_PRESENT_OPTION_NONE, refreshes_.PresentFrame(), NextRefresh, 0, 0, nullptr);
     xcb_flush(x11_->Get());
     frame.busy = true;
     latestPresented_ = true;
@@ -197,18 +217,14 @@ void X11Presenter::Completed(std::uint32_t kind, std::uint8_t mode, std::uint64_
     if (kind == XCB_PRESENT_COMPLETE_KIND_PIXMAP) {
         frameOnItsWay_ = false;
         if (mode == XCB_PRESENT_COMPLETE_MODE_SKIP) {
-            ++counts_.discarded;
+            refreshes_.FrameDiscarded(msc);
         } else {
-            // The first frame has no previous one to be late after.
-            if (counts_.shown > 0 && targetMsc_ != 0 && msc > targetMsc_) {
-                counts_.missedRefreshes += static_cast<std::int64_t>(msc - targetMsc_);
-            }
-            ++counts_.shown;
+            refreshes_.FrameShown(msc);
         }
     } else {
         refreshOnItsWay_ = false;
+        refreshes_.RefreshReported(msc);
     }
-    lastMsc_ = msc;
     ReportFrameIfAsked(msc);
 }
 

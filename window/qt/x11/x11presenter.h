@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/qt/presenter.h"
+#include "window/qt/x11/refreshaccount.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -39,9 +40,13 @@ public:
     [[nodiscard]] QImage& WaitForWritableImage() override;
     bool Present(QPoint at) override;
     void RequestDisplayFrame() override;
+    [[nodiscard]] DisplayCounts Counts() const override { return refreshes_.Counts(); }
 
 private:
     X11Presenter(QWidget& canvas, std::unique_ptr<X11Connection> x11);
+    // Two pixmaps of this size, sharing memory with the server if both can,
+    // or else both ordinary; false when not even that can be had.
+    bool MakeFrames(QSize size);
     // Has the server touch every page of both pixmaps.
     void Prefault(QSize size);
     // Follows the events of the window the canvas is in; false when it has
@@ -68,11 +73,7 @@ private:
     std::uint32_t eventId_ = 0;
     std::uint32_t serial_ = 0;
 
-    // The refresh counter of the last frame shown (or refresh waited for);
-    // zero before the first.
-    std::uint64_t lastMsc_ = 0;
-    // The refresh the frame on its way was presented for.
-    std::uint64_t targetMsc_ = 0;
+    RefreshAccount refreshes_;
     bool frameOnItsWay_ = false;
     bool refreshOnItsWay_ = false;
     bool frameAsked_ = false;

@@ -1,0 +1,149 @@
+// The real window in this process on a real X server, with its address
+// space limited so that the picture cannot be made: GO says so where the
+// note about the step text stands, the window stays responsive, and the
+// next GO with memory to spare starts the rings.
+
+#include "window/design/picturenote.h"
+#include "window/qt/canvas.h"
+#include "window/qt/frametimer.h"
+#include "window/qt/myform.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+using Velmora::MyForm;
+
+namespace {
+
+// The process's address space now, in bytes.
+rlim_t AddressSpace()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const qulonglong pages = QString::fromLatin1(statm.readAll()).section(' ', 0, 0).toULongLong();
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Room for half a frame more than the process holds now, until the end of
+// the object: no frame-sized block can be had meanwhile.
+class TightAddressSpace {
+public:
+    explicit TightAddressSpace(rlim_t frameBytes)
+    {
+        getrlimit(RLIMIT_AS, &before_);
+        rlimit tight = before_;
+        tight.rlim_cur = AddressSpace() + frameBytes / 2;
+        set_ = setrlimit(RLIMIT_AS, &tight) == 0;
+    }
+    TightAddressSpace(const TightAddressSpace&) = delete;
+    TightAddressSpace& operator=(const TightAddressSpace&) = delete;
+    TightAddressSpace(TightAddressSpace&&) = delete;
+    TightAddressSpace& operator=(TightAddressSpace&&) = delete;
+    ~TightAddressSpace() { Release(); }
+
+    [[nodiscard]] bool IsSet() const { return set_; }
+    void Release()
+    {
+        if (set_) {
+            setrlimit(RLIMIT_AS, &before_);
+            set_ = false;
+        }
+    }
+
+private:
+    rlimit before_{};
+    bool set_ = false;
+};
+
+} // namespace
+
+class X11MemoryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noMemoryForThePictureIsToldAndTheNextGoTriesAgain_data()
+    {
+        QTest::addColumn<bool>("forTheFrame"); // the canvas image is made, the first frame is not
+        QTest::newRow("canvas image") << false;
+        QTest::newRow("off-screen frame") << true;
+    }
+
+    void noMemoryForThePictureIsToldAndTheNextGoTriesAgain()
+    {
+#ifdef VELMORA_ADDRESS_SANITIZER
+        QSKIP("the address sanitizer reserves its shadow memory beyond any such limit");
+#endif
+        QFETCH(bool, forTheFrame);
+        MyForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* stepBox = form.findChild<QLineEdit*>("textBox1");
+        auto* go = form.findChild<QPushButton*>("buttonGO");
+        auto* note = form.findChild<QLabel*>("labelNote");
+        auto* timer = form.findChild<Velmora::FrameTimer*>("timer1");
+        int ticks = 0;
+        std::unique_ptr<TightAddressSpace> tight;
+        // After the window's own handler: the first tick has run by then.
+        connect(timer, &Velmora::FrameTimer::Tick, &form, [&] {
+            ++ticks;
+            if (tight) {
+                tight->Release();
+            }
+        });
+
+        // A refused GO maximizes the window and makes its canvas image; the
+        // rings do not start. The next GO makes an image of the same size.
+        stepBox->setText(QStringLiteral("x"));
+        QTest::mouseClick(go, Qt::LeftButton);
+        QTest::qWait(200);
+        stepBox->setText(QStringLiteral("0.01"));
+        const QSize canvas = form.findChild<Velmora::Canvas*>("pictureBox1")->DeviceGeometry().size();
+        const auto frameBytes = static_cast<rlim_t>(canvas.width()) * static_cast<rlim_t>(canvas.height()) * 4;
+
+        if (forTheFrame) {
+            // The start makes its image; the first tick has no room for its
+            // frame.
+            QTest::mouseClick(go, Qt::LeftButton);
+            tight = std::make_unique<TightAddressSpace>(frameBytes);
+        } else {
+            tight = std::make_unique<TightAddressSpace>(frameBytes);
+            QTest::mouseClick(go, Qt::LeftButton);
+            tight->Release();
+        }
+        QVERIFY2(tight->IsSet() || !forTheFrame || ticks > 0, "the address space could not be limited");
+        QTest::qWait(300);
+        tight.reset();
+        QCOMPARE(ticks, forTheFrame ? 1 : 0);
+        QVERIFY2(note->isVisible(), "nothing tells that the picture could not be made");
+        QCOMPARE(note->text(), QString::fromUtf8(Velmora::PictureMemoryNote.data()));
+        QCOMPARE(form.Animation().StepPos, 0.0);
+
+        // Still the window takes input, and GO tries again.
+        stepBox->setText(QStringLiteral("0.02"));
+        QTest::mouseClick(go, Qt::LeftButton);
+        QTRY_VERIFY(ticks >= 5);
+        QVERIFY(note->isHidden());
+        QCOMPARE(form.Animation().StepSize, 0.02);
+    }
+};
+
+QTEST_MAIN(X11MemoryTest)
+#include "x11_memory_test.moc"
