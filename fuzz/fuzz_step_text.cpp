@@ -41,14 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const NumberConventions& user = Conventions.at(data[0] % Conventions.size());
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    const std::optional<double> step = Velmora::ReadStepText(text, user);
+    const Velmora::StepTextReading reading = Velmora::ReadStepText(text, user);
+    const std::optional<double>& step = reading.step;
     if (step) {
         Require(std::isfinite(*step) && std::fabs(*step) <= Velmora::LargestStepSize);
     }
-    const std::optional<double> padded = Velmora::ReadStepText(" " + text + "\t", user);
-    Require(padded.has_value() == step.has_value());
+    const Velmora::StepTextReading padded = Velmora::ReadStepText(" " + text + "\t", user);
+    Require(padded.step.has_value() == step.has_value());
     if (step) {
-        Require(*padded == *step || (std::isnan(*padded) && std::isnan(*step)));
+        Require(*padded.step == *step || (std::isnan(*padded.step) && std::isnan(*step)));
+    } else {
+        Require(padded.problem == reading.problem);
     }
     if (const std::optional<double> plain = Velmora::ReadNumber(text, Velmora::PlainNumbers());
         plain && std::fabs(*plain) <= Velmora::LargestStepSize) {
@@ -57,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A text in the plain form that is not taken is a number out of range,
     // and the note says so.
     if (!step && Velmora::ReadNumber(text, Velmora::PlainNumbers())) {
-        Require(Velmora::StepTextProblemOf(text, user) != Velmora::StepTextProblem::NotANumber);
+        Require(reading.problem != Velmora::StepTextProblem::NotANumber);
     }
     // The note's example is always taken.
-    const std::string note = Velmora::StepTextNote(Velmora::StepTextProblemOf(text, user), user);
+    const std::string note = Velmora::StepTextNote(reading.problem, user);
     const std::string_view example = std::string_view(note).substr(note.find("such as ") + 8);
-    Require(Velmora::ReadStepText(example.substr(0, example.find(" and press")), user) == 0.01);
+    Require(Velmora::ReadStepText(example.substr(0, example.find(" and press")), user).step == 0.01);
     return 0;
 }

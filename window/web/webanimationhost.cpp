@@ -117,14 +117,19 @@ std::string WebAnimationHost::StepText()
     return text ? std::string(text.get()) : std::string();
 }
 
-std::optional<double> WebAnimationHost::ParseNumber(const std::string& text) { return ReadStepText(text, user_); }
+std::optional<double> WebAnimationHost::ParseNumber(const std::string& text)
+{
+    const StepTextReading reading = ReadStepText(text, user_);
+    refusalNote_ = reading.step ? std::string() : StepTextNote(reading.problem, user_);
+    return reading.step;
+}
 
 void WebAnimationHost::ReportStepText(bool accepted)
 {
     if (accepted) {
         note_.Hide();
     } else {
-        note_.Show(StepTextNote(StepTextProblemOf(StepText(), user_), user_));
+        note_.Show(refusalNote_);
     }
 }
 
