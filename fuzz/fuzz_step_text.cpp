@@ -3,6 +3,7 @@
 // largest step, blanks around the text change nothing, and a text in the
 // plain form reads the same whatever the user's conventions.
 
+#include "fuzz/input.h"
 #include "fuzz/require.h"
 #include "motion/animation.h"
 #include "window/design/steptext.h"
@@ -18,8 +19,13 @@ using Velmora::Fuzzing::Require;
 
 namespace {
 
-// The first byte of the input picks the conventions.
-const std::array<NumberConventions, 9> Conventions{ {
+struct Separators {
+    std::string_view decimal;
+    std::string_view group;
+};
+
+// The first byte of the input picks the user's separators.
+constexpr std::array<Separators, 9> Conventions{ {
     { ".", "," }, // en_US
     { ",", "." }, // de_DE
     { ",", "\u00A0" }, // fr_FR
@@ -35,11 +41,13 @@ const std::array<NumberConventions, 9> Conventions{ {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0) {
+    Velmora::Fuzzing::Input input(data, size);
+    if (input.Size() == 0) {
         return 0;
     }
-    const NumberConventions& user = Conventions.at(data[0] % Conventions.size());
-    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const Separators& separators = Conventions.at(input.Read<std::uint8_t>() % Conventions.size());
+    const NumberConventions user{ std::string(separators.decimal), std::string(separators.group) };
+    const std::string text = input.ReadRest();
 
     const Velmora::StepTextReading reading = Velmora::ReadStepText(text, user);
     const std::optional<double>& step = reading.step;
