@@ -26,8 +26,9 @@ WEB_PACKAGES := emscripten nodejs chromium libfast-float-dev python3 fonts-ipafo
 # port the web benchmark serves it on.
 WEB_PORT ?= 8000
 WEB_BENCH_PORT ?= 18159
-# The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
-FUZZ_PACKAGES := clang libclang-rt-14-dev
+# The fuzz targets: clang with its sanitizer and libFuzzer runtimes, and
+# clang-tidy, which checks them.
+FUZZ_PACKAGES := clang libclang-rt-14-dev clang-tidy
 # Installing and packaging, and checking what they produce: dpkg-shlibdeps
 # (with `file`, which CPack uses to find executables), the menu-entry and
 # metadata validators, lintian, and an SVG renderer that draws the icon.

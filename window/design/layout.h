@@ -88,7 +88,7 @@ inline constexpr std::array<const ControlDesign*, 5> FrontToBack{ &PictureBox1De
 
 // The controls that Tab visits, in the order it visits them.
 inline constexpr auto TabOrder = [] {
-    constexpr std::size_t stops = static_cast<std::size_t>(std::count_if(
+    constexpr auto stops = static_cast<std::size_t>(std::count_if(
         FrontToBack.begin(), FrontToBack.end(), [](const ControlDesign* control) { return control->takesFocus; }));
     std::array<const ControlDesign*, stops> order{};
     std::copy_if(FrontToBack.begin(), FrontToBack.end(), order.begin(),

@@ -137,14 +137,19 @@ std::string WebAnimationHost::StepText()
     return text ? std::string(text.get()) : std::string();
 }
 
-std::optional<double> WebAnimationHost::ParseNumber(const std::string& text) { return ReadStepText(text, User()); }
+std::optional<double> WebAnimationHost::ParseNumber(const std::string& text)
+{
+    const StepTextReading reading = ReadStepText(text, User());
+    refusalNote_ = reading.step ? std::string() : StepTextNote(reading.problem, User());
+    return reading.step;
+}
 
 void WebAnimationHost::ReportStepText(bool accepted)
 {
     if (accepted) {
         note_.Hide();
     } else {
-        note_.Show(StepTextNote(StepTextProblemOf(StepText(), User()), User()));
+        note_.Show(refusalNote_);
     }
 }
 

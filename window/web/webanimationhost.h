@@ -4,6 +4,7 @@
 #include "window/design/steptext.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Velmora {
@@ -61,6 +62,9 @@ private:
     std::vector<std::uint32_t> offscreen_;
     int offscreenWidth_ = 0;
     int offscreenHeight_ = 0;
+    // The note for the step text ParseNumber last refused, from that one
+    // reading: ReportStepText follows it with no edit in between.
+    std::string refusalNote_;
 };
 
 } // namespace Velmora
