@@ -3,9 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <bit>
-#include <cstdint>
-#include <span>
+#include <memory>
 #include <utility>
 
 namespace Velmora {
@@ -31,13 +29,12 @@ void PagedMemory::MapPages(void* start, std::size_t bytes)
 #ifdef MADV_POPULATE_WRITE
     // Whole pages only: the first and last may be shared with other data.
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t intoPage = std::bit_cast<std::uintptr_t>(start) % page;
-    const std::size_t skipped = intoPage == 0 ? 0 : page - intoPage;
-    if (bytes > skipped && (bytes - skipped) >= page) {
-        const std::span<unsigned char> range(static_cast<unsigned char*>(start), bytes);
+    void* first = start;
+    std::size_t space = bytes;
+    if (std::align(page, page, first, space) != nullptr) {
         // An older system does without: the pages then come as they are
         // first written.
-        madvise(range.subspan(skipped).data(), (bytes - skipped) / page * page, MADV_POPULATE_WRITE);
+        madvise(first, space / page * page, MADV_POPULATE_WRITE);
     }
 #else
     static_cast<void>(start);
