@@ -3,7 +3,8 @@
 # (1920 x 1080, software rendering, screenshots allowed) on Qt's Wayland
 # platform, and passes on the command's exit code. The command finds the
 # compositor's timeline (one JSON object a line: its repaints, with their
-# CLOCK_MONOTONIC times) in the file named by VELMORA_WESTON_TIMELINE.
+# CLOCK_MONOTONIC times) in the file named by VELMORA_WESTON_TIMELINE, and
+# the compositor's process id in VELMORA_WESTON_PID (to stop and continue it).
 # With --xwayland first, the command runs on Qt's X11 platform instead, as
 # an X client of the Xwayland server Weston starts.
 set -eu
@@ -31,7 +32,9 @@ XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --use-pixman --soc
     --width=1920 --height=1080 --idle-time=0 --debug --config="$runtime/weston.ini" $xwayland >"$runtime/weston.log" 2>&1 &
 weston=$!
 timeline=
-trap 'kill $timeline $weston 2>/dev/null || true; wait $weston 2>/dev/null || true; rm -rf "$runtime"' EXIT
+# A command that ended while it had the compositor stopped leaves it stopped:
+# continue it, or it never takes the signal to end.
+trap 'kill $timeline $weston 2>/dev/null || true; kill -CONT $weston 2>/dev/null || true; wait $weston 2>/dev/null || true; rm -rf "$runtime"' EXIT
 
 tries=0
 while [ ! -S "$runtime/$socket" ]; do
@@ -68,5 +71,5 @@ fi
 
 status=0
 XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=$platform \
-    VELMORA_WESTON_TIMELINE="$runtime/timeline.json" "$@" || status=$?
+    VELMORA_WESTON_TIMELINE="$runtime/timeline.json" VELMORA_WESTON_PID=$weston "$@" || status=$?
 exit $status

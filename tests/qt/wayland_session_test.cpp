@@ -25,6 +25,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <csignal>
+#include <ctime>
 #include <optional>
 
 namespace {
@@ -137,6 +139,73 @@ CompositorFrames ReadCompositorFrames(const QString& path, qint64 fromNs, qint64
         frames.keptUpRate = intervals * 1e9 / static_cast<double>(intervalsNs);
     }
     return frames;
+}
+
+bool OnNativeWayland() { return QGuiApplication::platformName() != QString("xcb"); }
+
+// The process's processor time so far, all its threads (Qt's Wayland event
+// thread included), in milliseconds.
+double ProcessorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Stops the compositor (SIGSTOP) as a stall of the desktop does, and
+// continues it at the latest when it goes out of scope.
+class CompositorStop {
+public:
+    CompositorStop()
+        : pid_(qEnvironmentVariableIntValue("VELMORA_WESTON_PID"))
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGSTOP);
+        }
+    }
+    CompositorStop(const CompositorStop&) = delete;
+    CompositorStop& operator=(const CompositorStop&) = delete;
+    CompositorStop(CompositorStop&&) = delete;
+    CompositorStop& operator=(CompositorStop&&) = delete;
+    ~CompositorStop() { Continue(); }
+
+    [[nodiscard]] bool Stopped() const { return pid_ > 0; }
+    void Continue()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGCONT);
+            pid_ = 0;
+        }
+    }
+
+private:
+    pid_t pid_;
+};
+
+// The window shown, and the parts of it a test drives.
+struct ShownForm {
+    Velmora::MyForm form;
+    QPushButton* go = form.findChild<QPushButton*>("buttonGO");
+    QPushButton* close = form.findChild<QPushButton*>("buttonClose");
+    Velmora::Canvas* canvas = form.findChild<Velmora::Canvas*>("pictureBox1");
+    Velmora::FrameTimer* timer = form.findChild<Velmora::FrameTimer*>("timer1");
+
+    ShownForm() { form.show(); }
+};
+
+// Presses Close and runs the event loop until it ends; its exit code, or 1
+// when it did not end within five seconds.
+int CloseAndRunToTheEnd(QPushButton& close)
+{
+    QTimer press;
+    press.setSingleShot(true);
+    QObject::connect(&press, &QTimer::timeout, &close, [&close] { QTest::mouseClick(&close, Qt::LeftButton); });
+    press.start(50);
+    QTimer hang;
+    hang.setSingleShot(true);
+    QObject::connect(&hang, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    hang.start(5000);
+    return QApplication::exec();
 }
 
 } // namespace
@@ -272,16 +341,118 @@ private slots:
 
         // Close ends the event loop with exit code 0; a hang fails the test
         // instead of blocking it.
-        QTimer press;
-        press.setSingleShot(true);
-        connect(&press, &QTimer::timeout, close, [close] { QTest::mouseClick(close, Qt::LeftButton); });
-        press.start(50);
-        QTimer hang;
-        hang.setSingleShot(true);
-        connect(&hang, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-        hang.start(5000);
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(CloseAndRunToTheEnd(*close), 0);
         QVERIFY(!form.isVisible());
+    }
+
+    // Each GO replaces the canvas image, and with it everything the last
+    // one asked the compositor for; what the compositor still sends for the
+    // frames of a run that has ended must reach nothing of it.
+    void goPressedAgainAndAgainWhileTheRingsTurn()
+    {
+        ShownForm window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+        QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
+        for (int press = 1; press <= 30; ++press) {
+            QTest::mouseClick(window.go, Qt::LeftButton);
+            const qsizetype before = ticks.count();
+            RunEventLoop(200);
+            QVERIFY2(ticks.count() > before, qPrintable(QString("the rings stand still after GO %1").arg(press)));
+        }
+        QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
+    }
+
+    // Close while a frame's feedback is on its way; the compositor's answers
+    // come after the window and its canvas are gone.
+    void closeWhileTheRingsTurn()
+    {
+        for (int run = 1; run <= 5; ++run) {
+            {
+                ShownForm window;
+                QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+                QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
+                QTest::mouseClick(window.go, Qt::LeftButton);
+                // A different point of the frame's way each run.
+                RunEventLoop(300 + 7 * run);
+                QVERIFY(!ticks.isEmpty());
+                QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
+            }
+            RunEventLoop(100);
+        }
+    }
+
+    // The compositor stops answering for a while, as a desktop does when it
+    // stalls: Qt then takes the window for hidden until its next frame. The
+    // rings stand still meanwhile, and turn again, a step a frame, once the
+    // compositor continues.
+    void theRingsTurnAgainOnceTheCompositorContinues_data()
+    {
+        QTest::addColumn<int>("stopMs");
+        QTest::newRow("stopped 0.5 s") << 500;
+        QTest::newRow("stopped 2 s") << 2000;
+    }
+
+    void theRingsTurnAgainOnceTheCompositorContinues()
+    {
+        QFETCH(int, stopMs);
+        ShownForm window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+        QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
+        QTest::mouseClick(window.go, Qt::LeftButton);
+        RunEventLoop(500);
+        QVERIFY2(!ticks.isEmpty(), "the rings did not turn");
+
+        CompositorStop stop;
+        QVERIFY2(stop.Stopped(), "no compositor to stop (VELMORA_WESTON_PID)");
+        const qsizetype atStop = ticks.count();
+        const double processorAtStop = ProcessorMs();
+        RunEventLoop(stopMs);
+        const qsizetype whileStopped = ticks.count() - atStop;
+        const double processorWhileStopped = ProcessorMs() - processorAtStop;
+        stop.Continue();
+        qInfo("while the compositor was stopped %d ms: %lld ticks, %.1f ms of processor time", stopMs,
+            static_cast<long long>(whileStopped), processorWhileStopped);
+        if (OnNativeWayland()) {
+            // The frame on its way when the compositor stopped may still end
+            // in a tick; nothing after it. (Under Xwayland the X server, not
+            // stopped, keeps its own clock running.)
+            QVERIFY2(whileStopped <= 1, "ticks while the compositor shows nothing");
+            QVERIFY2(processorWhileStopped < 20.0, "the program keeps waking while the compositor shows nothing");
+        }
+
+        // The rings turn again at the compositor's first frame, and from
+        // then on every tick's frame is shown in a compositor frame of its
+        // own: none discarded for a second one in the same frame.
+        const Velmora::DisplayCounts atContinue = window.canvas->Counts();
+        const qsizetype ticksAtContinue = ticks.count();
+        const qint64 continued = MonotonicNs();
+        qint64 firstTick = 0;
+        connect(window.timer, &Velmora::FrameTimer::Tick, this, [&firstTick] {
+            if (firstTick == 0) {
+                firstTick = MonotonicNs();
+            }
+        });
+        RunEventLoop(500);
+        QVERIFY2(firstTick != 0, "the rings did not turn again within 0.5 s");
+        const qsizetype ticksAtHalf = ticks.count();
+        const qint64 half = MonotonicNs();
+        RunEventLoop(1000);
+        const qint64 end = MonotonicNs();
+        const Velmora::DisplayCounts after = window.canvas->Counts();
+        const CompositorFrames frames = ReadCompositorFrames(qEnvironmentVariable("VELMORA_WESTON_TIMELINE"), half, end);
+        const qsizetype ticked = ticks.count() - ticksAtHalf;
+        qInfo("the first tick %.1f ms after the compositor continued; then %lld ticks in 1.5 s, %lld frames shown, "
+              "%lld discarded; in the last second %lld ticks and %d compositor frames",
+            static_cast<double>(firstTick - continued) / 1e6, static_cast<long long>(ticks.count() - ticksAtContinue),
+            static_cast<long long>(after.shown - atContinue.shown),
+            static_cast<long long>(after.discarded - atContinue.discarded), static_cast<long long>(ticked),
+            frames.shown);
+        QCOMPARE(after.discarded - atContinue.discarded, std::int64_t{ 0 });
+        QVERIFY(ticked > 0);
+        if (OnNativeWayland()) {
+            QVERIFY2(ticked <= frames.shown + 1, "ticks share frames");
+        }
+        QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
     }
 };
 

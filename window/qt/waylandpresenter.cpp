@@ -1,101 +1,63 @@
 #include "window/qt/waylandpresenter.h"
 
-#include "presentation-time-client-protocol.h"
+#include "window/qt/presentationfeedback.h"
 
-#include <QEvent>
 #include <QGuiApplication>
-#include <QWidget>
 #include <qpa/qplatformnativeinterface.h>
-
-#include <wayland-client.h>
-
-#include <cstring>
 
 namespace Velmora {
 
-// The protocol names both the feedback object and the request that makes one
-// wp_presentation_feedback: the object's type is spelt with `struct`.
 namespace {
 
-void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t /*version*/)
+wl_display* QtConnection()
 {
-    if (std::strcmp(interface, wp_presentation_interface.name) == 0) {
-        *static_cast<wp_presentation**>(data)
-            = static_cast<wp_presentation*>(wl_registry_bind(registry, name, &wp_presentation_interface, 1));
-    }
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native != nullptr
+        ? static_cast<wl_display*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")))
+        : nullptr;
 }
 
-void OnGlobalRemoved(void* /*data*/, wl_registry* /*registry*/, std::uint32_t /*name*/) { }
-
-constexpr wl_registry_listener RegistryListener{ OnGlobal, OnGlobalRemoved };
-
-void OnSyncOutput(void* /*data*/, struct wp_presentation_feedback* /*feedback*/, wl_output* /*output*/) { }
-
-void OnPresented(void* data, struct wp_presentation_feedback* feedback, std::uint32_t /*secondsHigh*/,
-    std::uint32_t /*secondsLow*/, std::uint32_t /*nanoseconds*/, std::uint32_t /*refreshNs*/, std::uint32_t refreshHigh,
-    std::uint32_t refreshLow, std::uint32_t /*flags*/)
+wl_surface* SurfaceOf(QWindow& window)
 {
-    static_cast<WaylandPresenter*>(data)->Presented((std::uint64_t{ refreshHigh } << 32U) | refreshLow);
-    wp_presentation_feedback_destroy(feedback);
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native != nullptr
+        ? static_cast<wl_surface*>(native->nativeResourceForWindow(QByteArrayLiteral("surface"), &window))
+        : nullptr;
 }
-
-void OnDiscarded(void* data, struct wp_presentation_feedback* feedback)
-{
-    static_cast<WaylandPresenter*>(data)->Discarded();
-    wp_presentation_feedback_destroy(feedback);
-}
-
-constexpr wp_presentation_feedback_listener FeedbackListener{ OnSyncOutput, OnPresented, OnDiscarded };
 
 } // namespace
 
-WaylandPresenter::WaylandPresenter(QImage image, QWidget& canvas)
+WaylandPresenter::WaylandPresenter(QImage image, TopWindow& window)
     : image_(std::move(image))
-    , canvas_(canvas)
+    , window_(window)
 {
-    BindPresentation();
+    if (wl_display* display = QtConnection()) {
+        feedback_ = std::make_unique<PresentationFeedback>(*display);
+    }
+    connect(&window_, &TopWindow::UpdateRequested, this, [this] {
+        if (updateRequested_) {
+            updateRequested_ = false;
+            emit DisplayFrame(++frames_);
+        }
+    });
+    connect(&window_, &TopWindow::Exposed, this, &WaylandPresenter::AtExposure);
+    exposed_.setSingleShot(true);
+    exposed_.setInterval(0);
+    connect(&exposed_, &QTimer::timeout, this, [this] {
+        if (updateRequested_ && window_.IsShown()) {
+            updateRequested_ = false;
+            emit DisplayFrame(++frames_);
+        }
+    });
 }
 
-WaylandPresenter::~WaylandPresenter()
-{
-    if (queue_ == nullptr) {
-        return;
-    }
-    // Feedback still on its way is dropped with the queue's last events.
-    ReadFeedback();
-    if (presentation_ != nullptr) {
-        wp_presentation_destroy(presentation_);
-    }
-    wl_event_queue_destroy(queue_);
-}
-
-void WaylandPresenter::BindPresentation()
-{
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    display_ = native != nullptr
-        ? static_cast<wl_display*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")))
-        : nullptr;
-    if (display_ == nullptr) {
-        return;
-    }
-    queue_ = wl_display_create_queue(display_);
-    auto* onQueue = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
-    // libwayland's proxies are all wl_proxy underneath.
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(onQueue), queue_);
-    wl_registry* registry = wl_display_get_registry(onQueue);
-    wl_proxy_wrapper_destroy(onQueue);
-    wl_registry_add_listener(registry, &RegistryListener, &presentation_);
-    wl_display_roundtrip_queue(display_, queue_);
-    wl_registry_destroy(registry);
-}
+WaylandPresenter::~WaylandPresenter() = default;
 
 bool WaylandPresenter::Present(QPoint /*at*/)
 {
-    QWindow* window = canvas_.window()->windowHandle();
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    auto* surface = presentation_ != nullptr && window != nullptr && native != nullptr
-        ? static_cast<wl_surface*>(native->nativeResourceForWindow(QByteArrayLiteral("surface"), window))
+    QWindow* window = window_.Handle();
+    wl_surface* surface = feedback_ != nullptr && feedback_->IsAvailable() && window != nullptr
+        ? SurfaceOf(*window)
         : nullptr;
     if (surface == nullptr) {
         // No feedback to count by: the repaint is as good as shown.
@@ -103,64 +65,55 @@ bool WaylandPresenter::Present(QPoint /*at*/)
         return false;
     }
     // For the commit that Qt's repaint, which follows, makes.
-    wp_presentation_feedback_add_listener(wp_presentation_feedback(presentation_, surface), &FeedbackListener, this);
+    feedback_->RequestFor(*surface);
     return false;
-}
-
-void WaylandPresenter::Presented(std::uint64_t refresh)
-{
-    if (lastRefresh_ != 0 && refresh > lastRefresh_ + 1) {
-        counts_.missedRefreshes += static_cast<std::int64_t>(refresh - lastRefresh_ - 1);
-    }
-    lastRefresh_ = refresh;
-    ++counts_.shown;
-}
-
-void WaylandPresenter::Discarded() { ++counts_.discarded; }
-
-void WaylandPresenter::ReadFeedback() const
-{
-    if (queue_ != nullptr) {
-        wl_display_dispatch_queue_pending(display_, queue_);
-    }
 }
 
 DisplayCounts WaylandPresenter::Counts() const
 {
-    ReadFeedback();
-    return counts_;
+    if (feedback_ == nullptr || !feedback_->IsAvailable()) {
+        return counts_;
+    }
+    feedback_->Read();
+    return feedback_->Counts();
 }
 
 void WaylandPresenter::RequestDisplayFrame()
 {
-    ReadFeedback();
-    QWindow* window = canvas_.window()->windowHandle();
-    if (window == nullptr) {
-        return;
+    if (feedback_ != nullptr) {
+        feedback_->Read();
     }
-    if (watched_ != window) {
-        if (!watched_.isNull()) {
-            watched_->removeEventFilter(this);
-        }
-        watched_ = window;
-        watched_->installEventFilter(this);
+    if (window_.Handle() == nullptr) {
+        return;
     }
     // The compositor answers at its next frame after the one that shows
     // what the window last presented.
     updateRequested_ = true;
-    window->requestUpdate();
+    hiddenWhileRequested_ = false;
+    window_.RequestUpdate();
 }
 
-bool WaylandPresenter::eventFilter(QObject* watched, QEvent* event)
+void WaylandPresenter::AtExposure()
 {
-    if (event->type() != QEvent::UpdateRequest || watched != watched_ || !updateRequested_) {
-        return Presenter::eventFilter(watched, event);
+    if (!updateRequested_) {
+        return;
     }
-    updateRequested_ = false;
-    emit DisplayFrame(++frames_);
-    // The request was this presenter's: the window itself has nothing to
-    // repaint.
-    return true;
+    // When a frame callback is late (the compositor stalled, or stopped
+    // drawing the window while it is hidden), Qt takes the window for
+    // unexposed; when the callback comes, Qt exposes the window again and
+    // drops the update request it held. That exposure is the display frame
+    // asked for: nothing of the window's is on its way to the compositor.
+    const QWindow* window = window_.Handle();
+    if (window == nullptr || !window->isExposed()) {
+        hiddenWhileRequested_ = true;
+        return;
+    }
+    if (!hiddenWhileRequested_) {
+        return;
+    }
+    hiddenWhileRequested_ = false;
+    // Once the window has taken the exposure: the frame then repaints it.
+    exposed_.start();
 }
 
 } // namespace Velmora

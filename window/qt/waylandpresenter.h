@@ -1,28 +1,25 @@
 #pragma once
 
 #include "window/qt/presenter.h"
+#include "window/qt/topwindow.h"
 
-#include <QPointer>
-#include <QWindow>
+#include <QTimer>
 
-struct wl_display;
-struct wl_event_queue;
-struct wp_presentation;
-struct wp_presentation_feedback;
+#include <memory>
 
 namespace Velmora {
 
+class PresentationFeedback;
+
 // Presents through Qt's repaint on a Wayland compositor, whose frame
 // callbacks (the window's update requests) are the display frames. Where the
-// compositor offers presentation feedback (wp_presentation), each frame asks
-// for it, on an event queue of the presenter's own, and the counts follow
-// what the compositor reports: shown, with its refresh counter, or
-// discarded.
+// compositor offers presentation feedback, each frame asks for it, and the
+// counts follow what the compositor reports.
 class WaylandPresenter : public Presenter {
     Q_OBJECT
 
 public:
-    WaylandPresenter(QImage image, QWidget& canvas);
+    WaylandPresenter(QImage image, TopWindow& window);
     WaylandPresenter(const WaylandPresenter&) = delete;
     WaylandPresenter& operator=(const WaylandPresenter&) = delete;
     WaylandPresenter(WaylandPresenter&&) = delete;
@@ -35,28 +32,20 @@ public:
     void RequestDisplayFrame() override;
     [[nodiscard]] DisplayCounts Counts() const override;
 
-    // What the compositor's feedback for one frame said.
-    void Presented(std::uint64_t refresh);
-    void Discarded();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    void AtExposure();
+
     QImage image_;
-    QWidget& canvas_;
-    QPointer<QWindow> watched_;
+    TopWindow& window_;
     bool updateRequested_ = false;
+    // The window went unexposed while a display frame was asked for.
+    bool hiddenWhileRequested_ = false;
+    // Answers the request once the window is exposed again.
+    QTimer exposed_;
     std::int64_t frames_ = 0;
 
-    void BindPresentation();
-    void ReadFeedback() const;
-    wl_display* display_ = nullptr;
-    wl_event_queue* queue_ = nullptr;
-    wp_presentation* presentation_ = nullptr;
-    // The refresh counter of the last frame shown; zero before the first, or
-    // where the compositor keeps none.
-    std::uint64_t lastRefresh_ = 0;
+    // Null where Qt gives no connection to the compositor.
+    std::unique_ptr<PresentationFeedback> feedback_;
 };
 
 } // namespace Velmora
