@@ -26,8 +26,9 @@ WEB_PACKAGES := emscripten nodejs chromium libfast-float-dev python3 fonts-ipafo
 # port the web benchmark serves it on.
 WEB_PORT ?= 8000
 WEB_BENCH_PORT ?= 18159
-# The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
-FUZZ_PACKAGES := clang libclang-rt-14-dev
+# The fuzz targets: clang with its sanitizer and libFuzzer runtimes, and
+# clang-tidy, which checks them.
+FUZZ_PACKAGES := clang libclang-rt-14-dev clang-tidy
 # Installing and packaging, and checking what they produce: dpkg-shlibdeps
 # (with `file`, which CPack uses to find executables), the menu-entry and
 # metadata validators, lintian, and an SVG renderer that draws the icon.
@@ -118,16 +119,18 @@ test-windows: windows
 	ctest --preset release -L windows
 	@grep -h '^SKIPPED: ' build/release/Testing/Temporary/LastTest.log | sort -u || true
 
-# The web program into build/web: index.html, page.js, velmora.js and
-# velmora.wasm, static files for any web server.
+# The web program into build/web/page: index.html, page.js, velmora.js (the
+# WebAssembly inside), the icon, the web app manifest and the service worker,
+# static files for any web server or to open from the disk.
 web:
 	@tools/ensure-packages $(WEB_PACKAGES)
 	NODE_PATH=/usr/share/nodejs cmake --preset web
 	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
 
-# Serves it on http://127.0.0.1:$(WEB_PORT)/ until interrupted.
+# Serves the page's files, and only those, on http://127.0.0.1:$(WEB_PORT)/
+# until interrupted.
 serve-web: web
-	python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
+	python3 -m http.server --bind 127.0.0.1 --directory build/web/page $(WEB_PORT)
 
 # The web build's core under Node against this build's, and the page in
 # headless Chromium (the test's npm packages from tests/web/package-lock.json;
@@ -139,11 +142,11 @@ test-web: web web-test-packages
 
 # In headless Chromium at 1920 x 1080 for 10 s: frames with exactly one new
 # tick, frames per second, the page's tick against the native one, the
-# download size.
+# download size; and the time from a cold start to the focused step box.
 bench-web: web web-test-packages
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target web_native_tick
-	node bench/web_bench.mjs build/web build/release/bench/web_native_tick $(WEB_BENCH_PORT)
+	node bench/web_bench.mjs build/web/page build/release/bench/web_native_tick $(WEB_BENCH_PORT)
 
 # What the web tests and benchmark run on: Node and Chromium from Debian,
 # the npm packages locked in tests/web.

@@ -17,6 +17,7 @@
 #include "motion/animation.h"
 #include "motion/frame.h"
 #include "window/design/pixelpainter.h"
+#include "window/qt/x11/xcbreply.h"
 
 #include <poll.h>
 #include <sys/ipc.h>
@@ -30,7 +31,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -42,10 +42,7 @@ namespace {
 
 constexpr double Step = 0.0002;
 
-struct FreeEvent {
-    void operator()(xcb_generic_event_t* event) const { std::free(event); } // NOLINT(cppcoreguidelines-no-malloc)
-};
-using Event = std::unique_ptr<xcb_generic_event_t, FreeEvent>;
+using Event = Velmora::XcbOwned<xcb_generic_event_t>;
 
 struct Disconnect {
     void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
@@ -192,7 +189,9 @@ int main(int argc, char** argv)
             static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
     }
     xcb_free_gc(connection, gc);
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); // NOLINT
+    // The server answers once it has done both copies.
+    const Velmora::XcbOwned<xcb_get_input_focus_reply_t> copied(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     std::vector<std::uint32_t> offscreen(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     constexpr Velmora::PixelColours Colours = Velmora::XrgbColours();
     double phase = 0.0;

@@ -1,9 +1,11 @@
 // The web program in headless Chromium at 1920 x 1080 for 10 s:
-//   node web_bench.mjs WEB_BUILD WEB_NATIVE_TICK PORT
+//   node web_bench.mjs PAGE WEB_NATIVE_TICK PORT
 // the share of browser frames that show exactly one new tick, frames per
 // second, the time of a tick in the page (compose, paint and the copy onto
 // the canvas) against the native tick at the same size, the two ways of
-// putting a frame on a canvas, and the download size.
+// putting a frame on a canvas, the download size, and the time from a cold
+// start to the focused step box, with what it is made of. PAGE is the web
+// build's page folder.
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -16,10 +18,44 @@ const seconds = Number(process.env.VELMORA_WEB_BENCH_SECONDS || 10);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
 
+// Each load in a new context, with nothing cached: from the start of the
+// navigation to the step box taking the keyboard, and the moments on the
+// way (page.js marks its own).
+async function coldStarts(browser, url, runs) {
+  const loads = [];
+  for (let run = 0; run < runs; ++run) {
+    const context = await browser.newContext({ viewport: { width: 1920, height: 1080 } });
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      document.addEventListener('focusin', () => performance.mark('focused box'), { once: true });
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => performance.getEntriesByName('focused box').length === 1
+      && performance.getEntriesByType('paint').length > 0);
+    loads.push(await page.evaluate(() => {
+      const at = (entry) => (entry ? entry.startTime : NaN);
+      const navigation = performance.getEntriesByType('navigation')[0];
+      const script = performance.getEntriesByType('resource').find((entry) => entry.name.endsWith('/velmora.js'));
+      return {
+        'page received': navigation.responseEnd,
+        'velmora.js received': script ? script.responseEnd : NaN,
+        'scripts started': at(performance.getEntriesByName('velmora-script')[0]),
+        'module compiled': at(performance.getEntriesByName('velmora-module')[0]),
+        'controls made': at(performance.getEntriesByName('velmora-controls')[0]),
+        'focused box': at(performance.getEntriesByName('focused box')[0]),
+        'first paint': at(performance.getEntriesByName('first-paint')[0]),
+      };
+    }));
+    await context.close();
+  }
+  return Object.keys(loads[0]).map((moment) => `${moment} ${median(loads.map((load) => load[moment])).toFixed(0)} ms`);
+}
+
 const server = await serve(build, Number(port));
 const browser = await launch();
 try {
   console.log(`load average before: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')} (${os.cpus().length} cores)`);
+  const starts = await coldStarts(browser, `http://127.0.0.1:${port}/`, 10);
   const { page, problems } = await openPage(browser, `http://127.0.0.1:${port}/`,
     { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1, locale: 'en-US' }, false);
   await page.click('#buttonGO');
@@ -64,9 +100,9 @@ try {
   }, run.size);
 
   const native = Number(execFileSync(nativeTick, run.size.map(String), { encoding: 'utf8' }));
-  const js = fs.statSync(`${build}/velmora.js`).size;
-  const wasm = fs.statSync(`${build}/velmora.wasm`).size;
-  const page_ = fs.statSync(`${build}/page.js`).size + fs.statSync(`${build}/index.html`).size;
+  const bytes = (name) => fs.statSync(`${build}/${name}`).size;
+  const beforePaint = ['index.html', 'page.js', 'velmora.js'].reduce((sum, name) => sum + bytes(name), 0);
+  const all = fs.readdirSync(build).reduce((sum, name) => sum + bytes(name), 0);
   const share = (100 * exactlyOne) / frames.length;
   const ratio = median(tickMs) / native;
 
@@ -80,8 +116,10 @@ try {
     `page / native ${ratio.toFixed(2)} (goal at most 2)`);
   console.log(`copy onto the canvas: putImageData ${copies.put.toFixed(2)} ms, ` +
     `ImageBitmap made and transferred ${copies.bitmap.toFixed(2)} ms (median of 60)`);
-  console.log(`download: velmora.wasm ${wasm} + velmora.js ${js} = ${((wasm + js) / 1024).toFixed(1)} KiB ` +
-    `(goal 150 KB); page.js and index.html ${page_} bytes more`);
+  console.log(`download: ${(all / 1000).toFixed(1)} KB, all the page's files (goal 150 KB); before the first paint ` +
+    `${(beforePaint / 1000).toFixed(1)} KB (index.html, page.js, velmora.js with the module inside: ` +
+    `${(bytes('velmora.js') / 1000).toFixed(1)} KB)`);
+  console.log(`cold start on localhost, median of 10, from the navigation: ${starts.join(', ')}`);
   console.log(`load average after: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
   if (problems.length) console.log(`page problems: ${problems.join('; ')}`);
 } finally {

@@ -1,31 +1,25 @@
 // Sequences of phase advances: a phase that starts within one turn and moves
 // by a step of at most one turn never leaves it; NaN comes only from NaN.
 
+#include "fuzz/input.h"
 #include "fuzz/require.h"
 #include "motion/animation.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 using Velmora::Fuzzing::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2 * sizeof(double)) {
+    Velmora::Fuzzing::Input input(data, size);
+    if (input.Size() < 2 * sizeof(double)) {
         return 0;
     }
-    double phase = 0.0;
-    std::memcpy(&phase, data, sizeof phase);
-    data += sizeof phase;
-    size -= sizeof phase;
+    auto phase = input.Read<double>();
 
-    while (size >= sizeof(double)) {
-        double step = 0.0;
-        std::memcpy(&step, data, sizeof step);
-        data += sizeof step;
-        size -= sizeof step;
+    while (input.Size() >= sizeof(double)) {
+        const auto step = input.Read<double>();
 
         const bool inTurn = phase >= 0.0 && phase <= 2.0;
         const double sum = step + phase;

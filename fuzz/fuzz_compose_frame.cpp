@@ -1,6 +1,7 @@
 // Any canvas size and any phase bit pattern: the frame is defined, ordered and
 // stays within the canvas horizontally.
 
+#include "fuzz/input.h"
 #include "fuzz/require.h"
 #include "motion/frame.h"
 
@@ -8,29 +9,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-
-namespace {
-
-template <typename T> T Read(const std::uint8_t*& data, std::size_t& size)
-{
-    T value{};
-    const std::size_t n = size < sizeof(T) ? size : sizeof(T);
-    std::memcpy(&value, data, n);
-    data += n;
-    size -= n;
-    return value;
-}
-
-} // namespace
 
 using Velmora::Fuzzing::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto pw = Read<std::int32_t>(data, size);
-    const auto ph = Read<std::int32_t>(data, size);
-    const auto phase = Read<double>(data, size);
+    Velmora::Fuzzing::Input input(data, size);
+    const auto pw = input.Read<std::int32_t>();
+    const auto ph = input.Read<std::int32_t>();
+    const auto phase = input.Read<double>();
 
     const Velmora::Frame frame = Velmora::ComposeFrame(pw, ph, phase);
     Require(frame == Velmora::ComposeFrame(pw, ph, phase));

@@ -2,25 +2,15 @@
 // painting the list in order one pixel at a time, and leaves the padding at
 // the end of each row alone.
 
+#include "fuzz/input.h"
 #include "fuzz/require.h"
 #include "tests/design/referencepainter.h"
 #include "window/design/pixelpainter.h"
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace {
-
-template <typename T> T Read(const std::uint8_t*& data, std::size_t& size)
-{
-    T value{};
-    const std::size_t n = size < sizeof(T) ? size : sizeof(T);
-    std::memcpy(&value, data, n);
-    data += n; // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-    size -= n;
-    return value;
-}
 
 constexpr int LargestSide = 48;
 constexpr std::size_t MostShapes = 32;
@@ -28,9 +18,9 @@ constexpr std::uint32_t Untouched = 0x5A5A5A5AU;
 
 // A coordinate or size: one signed byte when the shape is near the buffer,
 // else any 32-bit value.
-int ReadNumber(bool near, const std::uint8_t*& data, std::size_t& size)
+int ReadNumber(bool near, Velmora::Fuzzing::Input& input)
 {
-    return near ? Read<std::int8_t>(data, size) : Read<std::int32_t>(data, size);
+    return near ? input.Read<std::int8_t>() : input.Read<std::int32_t>();
 }
 
 } // namespace
@@ -39,25 +29,26 @@ using Velmora::Fuzzing::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const int width = 1 + (Read<std::uint8_t>(data, size) % LargestSide);
-    const int height = 1 + (Read<std::uint8_t>(data, size) % LargestSide);
-    const int padding = Read<std::uint8_t>(data, size) % 4;
+    Velmora::Fuzzing::Input input(data, size);
+    const int width = 1 + (input.Read<std::uint8_t>() % LargestSide);
+    const int height = 1 + (input.Read<std::uint8_t>() % LargestSide);
+    const int padding = input.Read<std::uint8_t>() % 4;
 
     // Per shape a byte of kind (bit 0), colour (bits 1-2) and nearness (bit
     // 3), then x, y, width, height.
     std::vector<Velmora::FrameShape> shapes;
-    while (size > 0 && shapes.size() < MostShapes) {
-        const auto flags = Read<std::uint8_t>(data, size);
+    while (input.Size() > 0 && shapes.size() < MostShapes) {
+        const auto flags = input.Read<std::uint8_t>();
         const bool near = (flags & 8U) != 0;
-        const int x = ReadNumber(near, data, size);
-        const int y = ReadNumber(near, data, size);
-        const int w = ReadNumber(near, data, size);
-        const int h = ReadNumber(near, data, size);
+        const int x = ReadNumber(near, input);
+        const int y = ReadNumber(near, input);
+        const int w = ReadNumber(near, input);
+        const int h = ReadNumber(near, input);
         shapes.push_back({ (flags & 1U) != 0 ? Velmora::ShapeKind::Ellipse : Velmora::ShapeKind::Rectangle,
             static_cast<Velmora::Colour>(((flags >> 1U) & 3U) % 3), x, y, w, h });
     }
 
-    const auto stride = static_cast<std::size_t>(width + padding);
+    const std::size_t stride = static_cast<std::size_t>(width) + static_cast<std::size_t>(padding);
     const std::size_t count = stride * static_cast<std::size_t>(height);
     std::vector<std::uint32_t> painted(count, Untouched);
     std::vector<std::uint32_t> expected(count, Untouched);

@@ -40,6 +40,28 @@ TEST(LayoutScale, ScalesWidthAndHeightApartAndRoundsEachValue)
     EXPECT_EQ(LayoutScale({ 7.5, 18.0 }).Size(MyFormDesign.clientSize), (LayoutSize{ 590, 393 }));
 }
 
+// A narrow page scales the font, and with it the whole layout, down until
+// the row and the gap after it fit; a page wide enough keeps the font.
+TEST(FitRowToWidth, TheRowAndItsGapFitInTheDesignsProportions)
+{
+    const FontMeasure page{ 7.41, 15.0 };
+    for (const int width : { 240, 320, 360, 390, 500, 502, 503, 768 }) {
+        const FontMeasure fitted = FitRowToWidth(page, width);
+        const LayoutScale scale(fitted);
+        const LayoutRect close = scale.Rect(ButtonCloseDesign.bounds);
+        EXPECT_LE(close.Right() + scale.X(LabelNoteGap), width) << width;
+        EXPECT_DOUBLE_EQ(fitted.width / fitted.height, page.width / page.height) << width;
+        EXPECT_LE(fitted.width, page.width) << width;
+        // No more is taken away than the fit needs.
+        if (fitted.width < page.width) {
+            EXPECT_GT(close.Right() + scale.X(LabelNoteGap), width - 4) << width;
+        }
+    }
+    const FontMeasure wide = FitRowToWidth(page, 1024);
+    EXPECT_EQ(wide.width, page.width);
+    EXPECT_EQ(wide.height, page.height);
+}
+
 TEST(DesignLayout, TabVisitsTheStepBoxThenGoThenClose)
 {
     std::vector<std::string> names;

@@ -72,15 +72,15 @@ inline std::vector<StepTextCase> StepTextCases(bool commaDecimal)
 
 // A reader's answer as one line of text, exact to the last bit, so that a
 // program on another platform can print it and this one compare it.
-inline std::string StepTextResult(std::optional<double> value, StepTextProblem problem)
+inline std::string StepTextResult(const StepTextReading& reading)
 {
-    if (!value) {
-        return "not taken: " + std::string(StepTextProblemTexts.at(static_cast<std::size_t>(problem)));
+    if (!reading.step) {
+        return "not taken: " + std::string(StepTextProblemTexts.at(static_cast<std::size_t>(reading.problem)));
     }
     // Its bits in hexadecimal: every C++ library can print those (the web
     // build's cannot print a double in hexadecimal).
     std::uint64_t bits = 0;
-    std::memcpy(&bits, &*value, sizeof bits);
+    std::memcpy(&bits, &*reading.step, sizeof bits);
     std::string text(16, '0');
     for (std::size_t digit = text.size(); digit-- > 0; bits >>= 4U) {
         text[digit] = "0123456789abcdef"[bits & 0xFU];

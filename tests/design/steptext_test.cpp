@@ -29,7 +29,7 @@ struct Case {
 void ExpectSteps(const NumberConventions& user, std::initializer_list<Case> cases)
 {
     for (const Case& c : cases) {
-        const std::optional<double> step = ReadStepText(c.text, user);
+        const std::optional<double> step = ReadStepText(c.text, user).step;
         EXPECT_EQ(step.has_value(), c.step.has_value()) << '"' << c.text << '"';
         if (step && c.step) {
             EXPECT_EQ(*step, *c.step) << '"' << c.text << '"';
@@ -141,6 +141,8 @@ TEST(ReadStepText, GermanConventions)
             { "1,500", 1.5 },
             { "0.0.1", 1.0 },
             { "1.500.000", 1500000.0 },
+            // Out of range in the plain form, a step in the user's.
+            { "0.00001e-320", 1e-320 },
             { "1,5,5", std::nullopt },
             { "1,500.5", std::nullopt },
             { "1 500,5", std::nullopt },
@@ -223,15 +225,15 @@ TEST(ReadStepText, StepsWhoseAnglesCouldOverflowAreNotTaken)
         });
     const std::string largest = "9.7453140113e288";
     ASSERT_LT(std::stod(largest), LargestStepSize);
-    EXPECT_TRUE(ReadStepText(largest, German));
+    EXPECT_TRUE(ReadStepText(largest, German).step);
 }
 
 TEST(ReadStepText, ManyDigitsAreReadExactly)
 {
-    EXPECT_EQ(ReadStepText("0." + std::string(5000, '0') + "1e5000", EnglishUs), 0.1);
-    EXPECT_EQ(ReadStepText(std::string(100000, '7'), EnglishUs), std::nullopt);
-    EXPECT_EQ(ReadStepText("1e" + std::string(100000, '9'), EnglishUs), std::nullopt);
-    EXPECT_EQ(ReadStepText("0e" + std::string(100000, '9'), EnglishUs), 0.0);
+    EXPECT_EQ(ReadStepText("0." + std::string(5000, '0') + "1e5000", EnglishUs).step, 0.1);
+    EXPECT_EQ(ReadStepText(std::string(100000, '7'), EnglishUs).step, std::nullopt);
+    EXPECT_EQ(ReadStepText("1e" + std::string(100000, '9'), EnglishUs).step, std::nullopt);
+    EXPECT_EQ(ReadStepText("0e" + std::string(100000, '9'), EnglishUs).step, 0.0);
 }
 
 TEST(StepTextNote, GivesTheDefaultStepInTheUsersNotation)
@@ -246,7 +248,7 @@ TEST(StepTextNote, GivesTheDefaultStepInTheUsersNotation)
         const std::string note = StepTextNote(problem, user);
         const std::string example
             = note.substr(note.find("such as ") + 8, note.find(" and") - note.find("such as ") - 8);
-        EXPECT_EQ(ReadStepText(example, user), 0.01) << example;
+        EXPECT_EQ(ReadStepText(example, user).step, 0.01) << example;
     }
 }
 
@@ -286,10 +288,15 @@ TEST(StepTextNote, SaysWhyATextIsNotTaken)
         { std::string(400, '1') + "e-800", EnglishUs, tooSmall },
         { "1e-" + std::string(100000, '9'), EnglishUs, tooSmall },
         { "0,1e-400", German, "The number is too small. Type a step size such as 0,01 and press GO." },
+        // Too small in the plain form and too large in the user's: the plain
+        // form, read first, says why.
+        { "1." + std::string(700, '0') + "1e-330", German,
+            "The number is too small. Type a step size such as 0,01 and press GO." },
     };
     for (const NoteCase& c : cases) {
-        ASSERT_EQ(ReadStepText(c.text, c.user), std::nullopt) << c.text.substr(0, 40);
-        EXPECT_EQ(StepTextNote(StepTextProblemOf(c.text, c.user), c.user), c.note) << c.text.substr(0, 40);
+        const StepTextReading reading = ReadStepText(c.text, c.user);
+        ASSERT_EQ(reading.step, std::nullopt) << c.text.substr(0, 40);
+        EXPECT_EQ(StepTextNote(reading.problem, c.user), c.note) << c.text.substr(0, 40);
     }
 }
 

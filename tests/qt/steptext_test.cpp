@@ -37,12 +37,12 @@ private slots:
         QFETCH(double, value);
         QFETCH(int, problem);
         const Velmora::NumberConventions user = Velmora::UserNumberConventions();
-        const std::optional<double> parsed = Velmora::ReadStepText(text.toStdString(), user);
-        QCOMPARE(parsed.has_value(), taken);
+        const Velmora::StepTextReading reading = Velmora::ReadStepText(text.toStdString(), user);
+        QCOMPARE(reading.step.has_value(), taken);
         if (taken) {
-            QCOMPARE(*parsed, value);
+            QCOMPARE(*reading.step, value);
         } else {
-            QCOMPARE(static_cast<int>(Velmora::StepTextProblemOf(text.toStdString(), user)), problem);
+            QCOMPARE(static_cast<int>(reading.problem), problem);
         }
     }
 

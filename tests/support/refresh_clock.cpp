@@ -1,6 +1,7 @@
 #include "tests/support/refresh_clock.h"
 
 #include "tests/support/statistics.h"
+#include "window/qt/x11/xcbreply.h"
 
 #include <xcb/present.h>
 #include <xcb/xcb.h>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -16,11 +16,6 @@
 namespace Velmora::Testing {
 
 namespace {
-
-struct XcbFree {
-    void operator()(void* owned) const { std::free(owned); } // NOLINT(cppcoreguidelines-no-malloc): xcb's way
-};
-template <typename T> using XcbOwned = std::unique_ptr<T, XcbFree>;
 
 // Notifications kept on their way at once, so that a thread that comes late
 // by fewer refreshes than this loses none.

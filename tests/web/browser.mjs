@@ -1,16 +1,18 @@
 // The web program in Debian's Chromium, headless: a static server for the
-// build folder on 127.0.0.1, the browser, and a page that records what the
-// program does at each browser frame.
+// page's folder on 127.0.0.1, the browser, a page that records what the
+// program does at each browser frame, and what reaches its screen.
 
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { decodePng } from './png.mjs';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the page's files, and nothing else, from `folder`.
@@ -38,8 +40,46 @@ const flags = [
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
 
-export async function launch() {
-  return chromium.launch({ executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium', args: flags });
+// `screen`, where given, is a display of that many device pixels per CSS
+// pixel, as a laptop set to that scale has, and a window of that size in
+// CSS pixels; pages then open with `viewport: null`. (A context's emulated
+// deviceScaleFactor lays the page out in CSS pixels and scales the result,
+// which no real screen does.)
+export async function launch(screen) {
+  const args = screen
+    ? [...flags, `--force-device-scale-factor=${screen.ratio}`, `--window-size=${screen.width},${screen.height}`]
+    : flags;
+  return chromium.launch({ executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium', args });
+}
+
+// What the page's view shows, as the browser composes it, in device pixels.
+export async function screenshot(page) {
+  const session = await page.context().newCDPSession(page);
+  const shot = await session.send('Page.captureScreenshot', { format: 'png' });
+  await session.detach();
+  return decodePng(Buffer.from(shot.data, 'base64'));
+}
+
+// The first pixel of `shot` from row `top` down that is none of the
+// frame's three colours, or null.
+export function strayColour(shot, top) {
+  const colours = new Set(['255,255,255', '0,0,255', '255,165,0']);
+  for (let at = top * shot.width * 4; at < shot.rgba.length; at += 4) {
+    const colour = `${shot.rgba[at]},${shot.rgba[at + 1]},${shot.rgba[at + 2]}`;
+    if (!colours.has(colour)) {
+      const pixel = at / 4;
+      return { x: pixel % shot.width, y: Math.floor(pixel / shot.width), colour };
+    }
+  }
+  return null;
+}
+
+// 32-bit FNV-1a over the RGBA bytes of `shot` from row `top` down, as
+// web_frames hashes a frame.
+export function hashRows(shot, top) {
+  let hash = 0x811c9dc5;
+  for (let at = top * shot.width * 4; at < shot.rgba.length; ++at) hash = Math.imul(hash ^ shot.rgba[at], 16777619);
+  return (hash >>> 0).toString(16).padStart(8, '0');
 }
 
 // Runs in the page before its own scripts: every browser frame's time, and
@@ -72,17 +112,42 @@ function recorder(hashPixels) {
   // How many browser frames had begun when each click came.
   const clicks = [];
   document.addEventListener('click', () => clicks.push(frames.length), true);
-  window.velmoraRecord = { frames, puts, fnv, clicks };
+  // A canvas's pixels, read from a copy made for reading: the page's own
+  // canvas is made for drawing, and reading it again and again draws the
+  // browser's warning.
+  const pixels = (canvas) => {
+    const copy = Object.assign(document.createElement('canvas'), { width: canvas.width, height: canvas.height });
+    const context = copy.getContext('2d', { willReadFrequently: true });
+    context.drawImage(canvas, 0, 0);
+    return context.getImageData(0, 0, copy.width, copy.height).data;
+  };
+  window.velmoraRecord = { frames, puts, fnv, clicks, pixels };
 }
 
 // A page of the program at `url` in a new context: `options` are the
-// context's (viewport, deviceScaleFactor, locale). Collects console errors
+// context's (viewport, deviceScaleFactor, locale); `prepare`, where given,
+// sets the page up before it loads. Collects console errors and warnings,
 // and failed requests.
-export async function openPage(browser, url, options, hashPixels = true) {
-  const context = await browser.newContext(options);
+export async function openPage(browser, url, options, hashPixels = true, prepare = async () => {}) {
+  return openInContext(await browser.newContext(options), url, hashPixels, prepare);
+}
+
+// A browser with a profile in `folder`, as a user's is: unlike a new
+// context, not incognito, so the page may be installed.
+export async function launchWithProfile(folder) {
+  return chromium.launchPersistentContext(folder, {
+    executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium', args: flags, locale: 'en-US',
+    viewport: { width: 641, height: 401 },
+  });
+}
+
+export async function openInContext(context, url, hashPixels = true, prepare = async () => {}) {
   const page = await context.newPage();
+  await prepare(page);
   const problems = [];
-  page.on('console', (message) => { if (message.type() === 'error') problems.push('console: ' + message.text()); });
+  page.on('console', (message) => {
+    if (['error', 'warning'].includes(message.type())) problems.push(`console ${message.type()}: ${message.text()}`);
+  });
   page.on('pageerror', (error) => problems.push('page error: ' + error.message));
   page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
   page.on('response', (response) => { if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`); });

@@ -16,8 +16,7 @@ int main()
             = commaDecimal ? Velmora::NumberConventions{ ",", "." } : Velmora::NumberConventions{ ".", "," };
         for (const Velmora::Testing::StepTextCase& row : Velmora::Testing::StepTextCases(commaDecimal)) {
             std::cout << "step text " << (commaDecimal ? "comma" : "point") << ' ' << row.name << ": "
-                      << Velmora::Testing::StepTextResult(
-                             Velmora::ReadStepText(row.text, user), Velmora::StepTextProblemOf(row.text, user))
+                      << Velmora::Testing::StepTextResult(Velmora::ReadStepText(row.text, user))
                       << '\n';
         }
     }

@@ -1,31 +1,21 @@
 // The web program in headless Chromium, driven as a user would:
 //   node page_test.mjs BUILD WEB_FRAMES PORT session SCALE
 //   node page_test.mjs BUILD WEB_FRAMES PORT language LOCALE
-// BUILD is the web build's folder, WEB_FRAMES the native program that prints
-// the hashes of the frames the page must show.
+// PAGE is the web build's page folder, WEB_FRAMES the native program that
+// prints the hashes of the frames the page must show. A session runs on a
+// display of that scale.
 
-import { execFileSync } from 'node:child_process';
-import { serve, launch, openPage } from './browser.mjs';
-import { decodePng } from './png.mjs';
+import { serve, launch, openPage, screenshot } from './browser.mjs';
+import { check, finish, expectedHashes as nativeHashes } from './checks.mjs';
 
 const [build, webFrames, port, kind, argument] = process.argv.slice(2);
-let failures = 0;
-
-function check(condition, what, detail = '') {
-  console.log(`${condition ? 'ok    ' : 'FAILED'}  ${what}${detail && !condition ? ': ' + detail : ''}`);
-  if (!condition) ++failures;
-}
-
-function expectedHashes(width, height, step, ticks) {
-  return execFileSync(webFrames, [String(width), String(height), String(step), String(ticks)], { encoding: 'utf8' })
-    .trim().split('\n');
-}
+const expectedHashes = (...frames) => nativeHashes(webFrames, ...frames);
 
 const record = (page) => page.evaluate(() => ({
   frames: [...velmoraRecord.frames], puts: [...velmoraRecord.puts], clicks: [...velmoraRecord.clicks] }));
 const canvasHash = (page) => page.evaluate(() => {
   const canvas = document.getElementById('pictureBox1');
-  return velmoraRecord.fnv(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+  return velmoraRecord.fnv(velmoraRecord.pixels(canvas));
 });
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
 
@@ -119,14 +109,15 @@ async function session(page, scale) {
     const canvas = document.getElementById('pictureBox1');
     const r = canvas.getBoundingClientRect();
     const close = document.getElementById('buttonClose').getBoundingClientRect();
+    const view = document.documentElement.getBoundingClientRect();
     return {
       ratio, width: canvas.width, height: canvas.height,
       left: r.left * ratio, top: r.top * ratio, right: r.right * ratio, bottom: r.bottom * ratio,
-      closeBottom: close.bottom * ratio,
-      clientWidth: document.documentElement.clientWidth * ratio, clientHeight: document.documentElement.clientHeight * ratio,
+      closeBottom: close.bottom * ratio, clientWidth: view.width * ratio, clientHeight: view.height * ratio,
     };
   });
-  const near = (a, b) => Math.abs(a - b) < 0.02;
+  // The browser lays out in 64ths of a device pixel.
+  const near = (a, b) => Math.abs(a - b) < 0.05;
   check(geometry.ratio === scale, `device pixel ratio ${scale}`, String(geometry.ratio));
   check(near(geometry.left, 0) && near(geometry.top, Math.round(geometry.closeBottom))
       && near(geometry.right, Math.round(geometry.clientWidth)) && near(geometry.bottom, Math.round(geometry.clientHeight)),
@@ -162,10 +153,10 @@ async function session(page, scale) {
 
   // What reaches the screen: the page's screenshot, in device pixels, shows
   // the canvas's pixels unscaled from the row under Close to the bottom.
-  const shot = decodePng(await page.screenshot());
+  const shot = await screenshot(page);
   const canvasPixels = Buffer.from(await page.evaluate(() => {
     const c = document.getElementById('pictureBox1');
-    const bytes = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const bytes = velmoraRecord.pixels(c);
     let text = '';
     for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
     return btoa(text);
@@ -191,7 +182,7 @@ async function session(page, scale) {
   check(!note.hidden && note.text.includes('0.01') && note.live === 'polite', 'a bad step shows the note in a live region', JSON.stringify(note));
   // It follows the page's width: wide enough for its line beside Close,
   // narrow enough to wrap over several lines, then back.
-  const viewport = page.viewportSize();
+  const viewport = page.viewportSize() || await page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
   for (const width of [viewport.width, 1400, 320, viewport.width]) {
     await page.setViewportSize({ width, height: viewport.height });
     await notePlacement(page, width === 1400);
@@ -206,15 +197,17 @@ async function session(page, scale) {
   await page.waitForTimeout(300);
   check((await record(page)).puts.length > stopped && await page.evaluate(() => document.getElementById('labelNote').hidden),
     'the next GO with a number starts again and hides the note');
-  await page.screenshot({ path: `${build}/screenshot-${scale}.png` });
 
   // GO while running starts again from phase 0.
   const before = (await record(page)).puts.length;
   await page.click('#buttonGO');
   await page.waitForTimeout(300);
   const restarted = (await record(page)).puts;
+  // The page was resized above: the canvas is as large as this GO made it.
+  const size = await page.evaluate(() => [document.getElementById('pictureBox1').width, document.getElementById('pictureBox1').height]);
+  const firstFrame = expectedHashes(size[0], size[1], 0.01, 1)[0];
   const firstOfRestart = restarted.findIndex((put, i) => i >= before && put.frame > restarted[before - 1].frame
-    && put.hash === expectedHashes(geometry.width, geometry.height, 0.01, 1)[0]);
+    && put.hash === firstFrame);
   check(firstOfRestart >= before, 'GO while running starts again from the first frame');
 
   // Close: no more ticks, the canvas gone, the page says it has ended.
@@ -257,19 +250,18 @@ async function language(page, locale) {
 }
 
 const server = await serve(build, Number(port));
-const browser = await launch();
+const browser = await launch(kind === 'session' ? { ratio: Number(argument), width: 641, height: 401 } : undefined);
 try {
   const url = `http://127.0.0.1:${port}/`;
   const options = kind === 'session'
-    ? { viewport: { width: 641, height: 401 }, deviceScaleFactor: Number(argument), locale: 'en-US' }
+    ? { viewport: null, locale: 'en-US' }
     : { viewport: { width: 480, height: 300 }, deviceScaleFactor: 1, locale: argument };
   const { page, problems } = await openPage(browser, url, options);
   if (kind === 'session') await session(page, Number(argument));
   else await language(page, argument);
-  check(problems.length === 0, 'no console error and no failed request', problems.join('; '));
+  check(problems.length === 0, 'no console error or warning and no failed request', problems.join('; '));
 } finally {
   await browser.close();
   server.close();
 }
-console.log(failures === 0 ? 'all checks passed' : `${failures} checks failed`);
-process.exit(failures === 0 ? 0 : 1);
+finish();

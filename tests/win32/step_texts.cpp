@@ -27,8 +27,7 @@ int main(int argc, char** argv)
     for (const Velmora::Testing::StepTextCase& row :
         Velmora::Testing::StepTextCases(std::string_view(argv[1]) == "comma")) {
         std::cout << row.name << ": "
-                  << Velmora::Testing::StepTextResult(
-                         Velmora::ReadStepText(row.text, user), Velmora::StepTextProblemOf(row.text, user))
+                  << Velmora::Testing::StepTextResult(Velmora::ReadStepText(row.text, user))
                   << '\n';
     }
     std::cout.flush();

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     std::vector<std::string> expected{ commaDecimal ? "decimal [,] group [.]" : "decimal [.] group [,]" };
     for (const Velmora::Testing::StepTextCase& row : Velmora::Testing::StepTextCases(commaDecimal)) {
         expected.push_back(std::string(row.name) + ": "
-            + Velmora::Testing::StepTextResult(row.taken ? std::optional(row.value) : std::nullopt, row.problem));
+            + Velmora::Testing::StepTextResult({ row.taken ? std::optional(row.value) : std::nullopt, row.problem }));
     }
 
     int failures = 0;

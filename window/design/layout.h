@@ -88,7 +88,7 @@ inline constexpr std::array<const ControlDesign*, 5> FrontToBack{ &PictureBox1De
 
 // The controls that Tab visits, in the order it visits them.
 inline constexpr auto TabOrder = [] {
-    constexpr std::size_t stops = static_cast<std::size_t>(std::count_if(
+    constexpr auto stops = static_cast<std::size_t>(std::count_if(
         FrontToBack.begin(), FrontToBack.end(), [](const ControlDesign* control) { return control->takesFocus; }));
     std::array<const ControlDesign*, stops> order{};
     std::copy_if(FrontToBack.begin(), FrontToBack.end(), order.begin(),
@@ -110,6 +110,12 @@ inline constexpr WindowDesign MyFormDesign{ "MyForm", "MyForm", { 472, 262 } };
 // of controls and from the window's edges (see PlaceNote).
 inline constexpr std::string_view LabelNoteName = "labelNote";
 inline constexpr int LabelNoteGap = 12;
+
+// The font a page `width` pixels wide lays the design out for: `font`
+// where the row of controls, and the note's gap after it, fit; otherwise
+// `font` scaled down, width and height alike, until they do, so that a
+// narrow page shows the whole row in the design's proportions.
+[[nodiscard]] FontMeasure FitRowToWidth(FontMeasure font, int width);
 
 // The design layout scaled for the window's font. Each value is rounded to
 // the nearest pixel on its own, so a scaled right edge is the scaled x plus

@@ -134,6 +134,24 @@ bool AtLeastOne(std::string_view plain)
     return power >= 0;
 }
 
+// The double a number in the plain form stands for, exactly, or nothing when
+// it is out of the double range.
+std::optional<double> PlainValue(const std::string& plain)
+{
+    // One conversion for every build, exact and independent of the C
+    // library's locale: not every C++ library has std::from_chars for
+    // doubles. It rounds a value out of range to infinity or zero instead of
+    // saying so, and such values are not numbers here.
+    double value = 0.0;
+    const char* end = std::to_address(plain.cend());
+    const auto [stop, error] = fast_float::from_chars(plain.data(), end, value);
+    const bool nonZeroDigit = plain.substr(0, plain.find('e')).find_first_of("123456789") != std::string::npos;
+    if (error != std::errc{} || stop != end || std::isinf(value) || (value == 0.0 && nonZeroDigit)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
 
 NumberConventions PlainNumbers() { return { ".", "" }; }
@@ -142,44 +160,30 @@ std::optional<double> ReadNumber(std::string_view text, const NumberConventions&
 {
     // The number is rewritten in the plain form, then converted exactly.
     const std::optional<std::string> plain = PlainForm(text, conventions);
-    if (!plain) {
-        return std::nullopt;
-    }
-    // One conversion for every build, exact and independent of the C
-    // library's locale: not every C++ library has std::from_chars for
-    // doubles. It rounds a value out of range to infinity or zero instead of
-    // saying so, and such values are not numbers here.
-    double value = 0.0;
-    const char* end = std::to_address(plain->cend());
-    const auto [stop, error] = fast_float::from_chars(plain->data(), end, value);
-    const bool nonZeroDigit = plain->substr(0, plain->find('e')).find_first_of("123456789") != std::string::npos;
-    if (error != std::errc{} || stop != end || std::isinf(value) || (value == 0.0 && nonZeroDigit)) {
-        return std::nullopt;
-    }
-    return value;
+    return plain ? PlainValue(*plain) : std::nullopt;
 }
 
-std::optional<double> ReadStepText(std::string_view text, const NumberConventions& user)
+StepTextReading ReadStepText(std::string_view text, const NumberConventions& user)
 {
-    std::optional<double> value = ReadNumber(text, PlainNumbers());
-    if (!value) {
-        value = ReadNumber(text, user);
-    }
-    if (!value || !(std::fabs(*value) <= LargestStepSize)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-StepTextProblem StepTextProblemOf(std::string_view text, const NumberConventions& user)
-{
-    // In ReadStepText's order: the plain form first.
+    // Why the first form the text is a number in gives no step.
+    std::optional<StepTextProblem> problem;
     for (const NumberConventions& conventions : { PlainNumbers(), user }) {
-        if (const std::optional<std::string> plain = PlainForm(text, conventions)) {
-            return AtLeastOne(*plain) ? StepTextProblem::TooLarge : StepTextProblem::TooSmall;
+        const std::optional<std::string> plain = PlainForm(text, conventions);
+        if (!plain) {
+            continue;
+        }
+        if (const std::optional<double> value = PlainValue(*plain)) {
+            if (std::fabs(*value) <= LargestStepSize) {
+                return { value };
+            }
+            // A double, but too large for a step: no later form is tried.
+            return { std::nullopt, problem.value_or(StepTextProblem::TooLarge) };
+        }
+        if (!problem) {
+            problem = AtLeastOne(*plain) ? StepTextProblem::TooLarge : StepTextProblem::TooSmall;
         }
     }
-    return StepTextProblem::NotANumber;
+    return { std::nullopt, problem.value_or(StepTextProblem::NotANumber) };
 }
 
 std::string StepTextNote(StepTextProblem problem, const NumberConventions& user)

@@ -31,18 +31,23 @@ NumberConventions PlainNumbers();
 // small they would become zero) are not numbers.
 std::optional<double> ReadNumber(std::string_view text, const NumberConventions& conventions);
 
-// The step size a step text stands for: the plain form first, so "0.01"
-// means the same in every locale, then the user's own conventions. A number
-// whose magnitude is above LargestStepSize is not taken either.
-std::optional<double> ReadStepText(std::string_view text, const NumberConventions& user);
-
-// Why ReadStepText does not take a text: a number whose magnitude is above
+// Why a step text is not taken: a number whose magnitude is above
 // LargestStepSize or the double range is too large, one so small it would
 // become zero is too small, and any other text is no number at all.
 enum class StepTextProblem { NotANumber, TooLarge, TooSmall };
 
-// For a text that ReadStepText does not take.
-StepTextProblem StepTextProblemOf(std::string_view text, const NumberConventions& user);
+// What a step text stands for: the step size, or, when there is none, why.
+struct StepTextReading {
+    std::optional<double> step;
+    // Only meaningful without a step.
+    StepTextProblem problem = StepTextProblem::NotANumber;
+};
+
+// Reads a step text once: the plain form first, so "0.01" means the same in
+// every locale, then the user's own conventions. A number whose magnitude is
+// above LargestStepSize is not taken either. Where no step comes of it, the
+// first form the text is a number in says why.
+StepTextReading ReadStepText(std::string_view text, const NumberConventions& user);
 
 // What the note says first about each problem, in the order of
 // StepTextProblem: a user who typed a number is not told it is none.

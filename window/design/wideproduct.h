@@ -12,8 +12,14 @@ struct WideUnsigned {
     std::uint64_t high;
     std::uint64_t low;
 
-    // High word first: the order of the numbers.
-    friend constexpr auto operator<=>(const WideUnsigned&, const WideUnsigned&) = default;
+    friend constexpr bool operator==(const WideUnsigned&, const WideUnsigned&) = default;
+    // High word first: the order of the numbers. Written out, as the
+    // defaulted one compares with a literal 0 that clang-tidy's nullptr check
+    // takes for a null pointer.
+    friend constexpr std::strong_ordering operator<=>(const WideUnsigned& a, const WideUnsigned& b)
+    {
+        return a.high != b.high ? a.high <=> b.high : a.low <=> b.low;
+    }
 };
 
 // The exact product a x b.

@@ -1,21 +1,29 @@
 #include "window/qt/canvas.h"
 
 #include "window/qt/devicegeometry.h"
+#include "window/qt/presenterfactory.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QTransform>
-#include <QWindow>
 
 namespace Velmora {
 
 Canvas::Canvas(QWidget* parent)
     : QWidget(parent)
+    , top_(*new TopWindow(*this))
 {
     setFocusPolicy(Qt::NoFocus);
     // Every pixel is painted by paintEvent: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The window's backing store does not hold the frames presented past
+    // it: when the window system asks for the window's pixels again, the
+    // canvas repaints into it before Qt hands them over.
+    connect(&top_, &TopWindow::Exposed, this, [this] {
+        if (presentedPastBackingStore_) {
+            update();
+        }
+    });
 }
 
 Canvas::~Canvas() = default;
@@ -26,7 +34,7 @@ QImage& Canvas::WaitForWritableImage() { return presenter_ ? presenter_->WaitFor
 
 bool Canvas::NewImage(QSize size)
 {
-    std::unique_ptr<Presenter> presenter = Presenter::Create(*this, size);
+    std::unique_ptr<Presenter> presenter = CreatePresenter(*this, top_, size);
     if (presenter == nullptr) {
         return false;
     }
@@ -53,7 +61,8 @@ void Canvas::SetDeviceGeometry(const QRect& device)
 void Canvas::RequestRepaint()
 {
     if (presenter_ && PresenterShowsAll() && presenter_->Present(DeviceGeometry().topLeft())) {
-        WatchExposures();
+        presentedPastBackingStore_ = true;
+        top_.Watch();
         return;
     }
     repaint();
@@ -68,22 +77,6 @@ bool Canvas::PresenterShowsAll() const
     // shows: that is Qt's to paint.
     const QRect device = DeviceGeometry();
     return QRect(device.topLeft(), Image().size()).contains(device);
-}
-
-void Canvas::WatchExposures()
-{
-    QWindow* handle = window()->windowHandle();
-    if (handle == nullptr || watched_ == handle) {
-        return;
-    }
-    // The window's backing store does not hold the frames presented past
-    // it: when the window system asks for the window's pixels again, the
-    // canvas repaints into it before Qt hands them over.
-    if (!watched_.isNull()) {
-        watched_->removeEventFilter(this);
-    }
-    watched_ = handle;
-    watched_->installEventFilter(this);
 }
 
 bool Canvas::CoveredBySibling() const
@@ -103,14 +96,6 @@ bool Canvas::CoveredBySibling() const
         }
     }
     return false;
-}
-
-bool Canvas::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == watched_ && event->type() == QEvent::Expose) {
-        update();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void Canvas::paintEvent(QPaintEvent* /*event*/)

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "window/qt/presenter.h"
+#include "window/qt/topwindow.h"
 
 #include <QImage>
-#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
-
-class QWindow;
 
 namespace Velmora {
 
@@ -57,22 +55,24 @@ public:
     [[nodiscard]] Presenter* Presentation() const { return presenter_.get(); }
     // What the display reported about this image's frames.
     [[nodiscard]] DisplayCounts Counts() const;
+    // The window the canvas is shown in, as the frames see it.
+    [[nodiscard]] TopWindow& Top() { return top_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Whether the presenter may put the frame on screen itself: not where
     // that could show something other than what Qt would paint.
     [[nodiscard]] bool PresenterShowsAll() const;
     [[nodiscard]] bool CoveredBySibling() const;
-    void WatchExposures();
 
+    TopWindow& top_;
     std::unique_ptr<Presenter> presenter_;
     QImage none_;
     std::optional<QRect> device_;
-    QPointer<QWindow> watched_;
+    // A frame went to the screen past the window's backing store.
+    bool presentedPastBackingStore_ = false;
 };
 
 } // namespace Velmora

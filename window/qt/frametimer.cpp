@@ -2,8 +2,7 @@
 
 #include "window/qt/canvas.h"
 #include "window/qt/presenter.h"
-
-#include <QEvent>
+#include "window/qt/topwindow.h"
 
 namespace Velmora {
 
@@ -11,14 +10,7 @@ FrameTimer::FrameTimer(Canvas& canvas)
     : QObject(&canvas)
     , canvas_(canvas)
 {
-    shownCheck_.setSingleShot(true);
-    shownCheck_.setInterval(0);
-    connect(&shownCheck_, &QTimer::timeout, this, [this] {
-        if (waitingToBeShown_ && active_ && WindowShown()) {
-            waitingToBeShown_ = false;
-            WaitForNextFrame();
-        }
-    });
+    connect(&canvas_.Top(), &TopWindow::ShownMayHaveChanged, this, &FrameTimer::AtShownMayHaveChanged);
 }
 
 void FrameTimer::Start()
@@ -49,7 +41,7 @@ void FrameTimer::WaitForNextFrame()
     if (presenter_ == nullptr) {
         return;
     }
-    if (!WindowShown()) {
+    if (!canvas_.Top().IsShown()) {
         waitingToBeShown_ = true;
         return;
     }
@@ -63,7 +55,7 @@ void FrameTimer::AtDisplayFrame(std::int64_t frame)
     }
     // A frame that comes sooner than an interval after the start is not
     // the tick's; nor is one of a window nobody sees.
-    if (std::chrono::steady_clock::now() - started_ < interval_ || !WindowShown()) {
+    if (std::chrono::steady_clock::now() - started_ < interval_ || !canvas_.Top().IsShown()) {
         WaitForNextFrame();
         return;
     }
@@ -71,30 +63,12 @@ void FrameTimer::AtDisplayFrame(std::int64_t frame)
     emit Tick();
 }
 
-bool FrameTimer::WindowShown()
+void FrameTimer::AtShownMayHaveChanged()
 {
-    QWindow* window = canvas_.window()->windowHandle();
-    if (window == nullptr) {
-        return true;
+    if (waitingToBeShown_ && active_ && canvas_.Top().IsShown()) {
+        waitingToBeShown_ = false;
+        WaitForNextFrame();
     }
-    if (watched_ != window) {
-        if (!watched_.isNull()) {
-            watched_->removeEventFilter(this);
-        }
-        watched_ = window;
-        window->installEventFilter(this);
-    }
-    return window->isExposed() && window->visibility() != QWindow::Minimized;
-}
-
-bool FrameTimer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == watched_ && waitingToBeShown_ && active_
-        && (event->type() == QEvent::Expose || event->type() == QEvent::WindowStateChange)) {
-        // Qt sets the window's exposure after the event's filters have run.
-        shownCheck_.start();
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace Velmora

@@ -2,8 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
-#include <QWindow>
 
 #include <chrono>
 #include <cstdint>
@@ -42,13 +40,10 @@ public:
 signals:
     void Tick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void AtDisplayFrame(std::int64_t frame);
     void WaitForNextFrame();
-    [[nodiscard]] bool WindowShown();
+    void AtShownMayHaveChanged();
 
     Canvas& canvas_;
     std::chrono::milliseconds interval_{ 0 };
@@ -56,9 +51,6 @@ private:
     bool waitingToBeShown_ = false;
     std::chrono::steady_clock::time_point started_;
     QPointer<Presenter> presenter_;
-    QPointer<QWindow> watched_;
-    // Looks again once Qt has taken the window's new state.
-    QTimer shownCheck_;
     std::int64_t lastTickFrame_ = 0;
 };
 

@@ -5,7 +5,8 @@
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/stepnote.h"
-#include "window/qt/windowpages.h"
+#include "window/qt/windowsystem.h"
+#include "window/qt/x11/windowpages.h"
 
 #include <QApplication>
 #include <QFont>
@@ -128,7 +129,9 @@ void MyForm::InitializeComponent(FontMeasure font)
         setTabOrder(widgets.at(TabOrder.at(i - 1)), widgets.at(TabOrder.at(i)));
     }
 
-    new WindowPages(*this);
+    if (CurrentWindowSystem() == WindowSystem::X11) {
+        new WindowPages(*this);
+    }
 
     const LayoutSize client = scale.Size(MyFormDesign.clientSize);
     resize(client.width, client.height);

@@ -3,7 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace Velmora {
@@ -28,14 +28,13 @@ void PagedMemory::MapPages(void* start, std::size_t bytes)
 {
 #ifdef MADV_POPULATE_WRITE
     // Whole pages only: the first and last may be shared with other data.
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto from = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
-    const auto to = (reinterpret_cast<std::uintptr_t>(start) + bytes) / page * page;
-    if (to > from) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* first = start;
+    std::size_t space = bytes;
+    if (std::align(page, page, first, space) != nullptr) {
         // An older system does without: the pages then come as they are
         // first written.
-        // NOLINTNEXTLINE(performance-no-int-to-ptr): the page-aligned address within the range
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+        madvise(first, space / page * page, MADV_POPULATE_WRITE);
     }
 #else
     static_cast<void>(start);

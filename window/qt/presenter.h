@@ -3,12 +3,8 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
-#include <QSize>
 
 #include <cstdint>
-#include <memory>
-
-class QWidget;
 
 namespace Velmora {
 
@@ -31,10 +27,6 @@ class Presenter : public QObject {
     Q_OBJECT
 
 public:
-    // The way of presenting for the window `canvas` is in, with a blank
-    // image of this many pixels; nothing when no image can be made.
-    static std::unique_ptr<Presenter> Create(QWidget& canvas, QSize size);
-
     Presenter() = default;
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;

@@ -160,18 +160,19 @@ std::string QtAnimationHost::StepText() { return widgets_.stepBox.text().toStdSt
 
 std::optional<double> QtAnimationHost::ParseNumber(const std::string& text)
 {
-    return ReadStepText(text, UserNumberConventions());
+    const NumberConventions user = UserNumberConventions();
+    const StepTextReading reading = ReadStepText(text, user);
+    refusalNote_ = reading.step ? std::string() : StepTextNote(reading.problem, user);
+    return reading.step;
 }
 
 void QtAnimationHost::ReportStepText(bool accepted)
 {
     if (accepted) {
         widgets_.labelNote.hide();
-        return;
+    } else {
+        widgets_.labelNote.Show(QString::fromStdString(refusalNote_));
     }
-    // The box still holds the text just refused: nothing ran in between.
-    const NumberConventions user = UserNumberConventions();
-    widgets_.labelNote.Show(QString::fromStdString(StepTextNote(StepTextProblemOf(StepText(), user), user)));
 }
 
 } // namespace Velmora

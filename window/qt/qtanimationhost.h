@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <string>
+
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -65,6 +67,9 @@ private:
     HostWidgets widgets_;
     FrameMemory frameMemory_;
     QImage offscreen_;
+    // The note for the step text ParseNumber last refused, from that one
+    // reading: ReportStepText follows it with no edit in between.
+    std::string refusalNote_;
 };
 
 } // namespace Velmora

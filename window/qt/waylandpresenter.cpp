@@ -2,9 +2,7 @@
 
 #include "window/qt/presentationfeedback.h"
 
-#include <QEvent>
 #include <QGuiApplication>
-#include <QWidget>
 #include <qpa/qplatformnativeinterface.h>
 
 namespace Velmora {
@@ -29,17 +27,24 @@ wl_surface* SurfaceOf(QWindow& window)
 
 } // namespace
 
-WaylandPresenter::WaylandPresenter(QImage image, QWidget& canvas)
+WaylandPresenter::WaylandPresenter(QImage image, TopWindow& window)
     : image_(std::move(image))
-    , canvas_(canvas)
+    , window_(window)
 {
     if (wl_display* display = QtConnection()) {
         feedback_ = std::make_unique<PresentationFeedback>(*display);
     }
+    connect(&window_, &TopWindow::UpdateRequested, this, [this] {
+        if (updateRequested_) {
+            updateRequested_ = false;
+            emit DisplayFrame(++frames_);
+        }
+    });
+    connect(&window_, &TopWindow::Exposed, this, &WaylandPresenter::AtExposure);
     exposed_.setSingleShot(true);
     exposed_.setInterval(0);
     connect(&exposed_, &QTimer::timeout, this, [this] {
-        if (updateRequested_ && !watched_.isNull() && watched_->isExposed()) {
+        if (updateRequested_ && window_.IsShown()) {
             updateRequested_ = false;
             emit DisplayFrame(++frames_);
         }
@@ -50,7 +55,7 @@ WaylandPresenter::~WaylandPresenter() = default;
 
 bool WaylandPresenter::Present(QPoint /*at*/)
 {
-    QWindow* window = canvas_.window()->windowHandle();
+    QWindow* window = window_.Handle();
     wl_surface* surface = feedback_ != nullptr && feedback_->IsAvailable() && window != nullptr
         ? SurfaceOf(*window)
         : nullptr;
@@ -78,51 +83,28 @@ void WaylandPresenter::RequestDisplayFrame()
     if (feedback_ != nullptr) {
         feedback_->Read();
     }
-    QWindow* window = canvas_.window()->windowHandle();
-    if (window == nullptr) {
+    if (window_.Handle() == nullptr) {
         return;
-    }
-    if (watched_ != window) {
-        if (!watched_.isNull()) {
-            watched_->removeEventFilter(this);
-        }
-        watched_ = window;
-        watched_->installEventFilter(this);
     }
     // The compositor answers at its next frame after the one that shows
     // what the window last presented.
     updateRequested_ = true;
     hiddenWhileRequested_ = false;
-    window->requestUpdate();
-}
-
-bool WaylandPresenter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != watched_ || !updateRequested_) {
-        return Presenter::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::Expose) {
-        AtExposure();
-        return Presenter::eventFilter(watched, event);
-    }
-    if (event->type() != QEvent::UpdateRequest) {
-        return Presenter::eventFilter(watched, event);
-    }
-    updateRequested_ = false;
-    emit DisplayFrame(++frames_);
-    // The request was this presenter's: the window itself has nothing to
-    // repaint.
-    return true;
+    window_.RequestUpdate();
 }
 
 void WaylandPresenter::AtExposure()
 {
+    if (!updateRequested_) {
+        return;
+    }
     // When a frame callback is late (the compositor stalled, or stopped
     // drawing the window while it is hidden), Qt takes the window for
     // unexposed; when the callback comes, Qt exposes the window again and
     // drops the update request it held. That exposure is the display frame
     // asked for: nothing of the window's is on its way to the compositor.
-    if (!watched_->isExposed()) {
+    const QWindow* window = window_.Handle();
+    if (window == nullptr || !window->isExposed()) {
         hiddenWhileRequested_ = true;
         return;
     }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "window/qt/presenter.h"
+#include "window/qt/topwindow.h"
 
-#include <QPointer>
 #include <QTimer>
-#include <QWindow>
 
 #include <memory>
 
@@ -20,7 +19,7 @@ class WaylandPresenter : public Presenter {
     Q_OBJECT
 
 public:
-    WaylandPresenter(QImage image, QWidget& canvas);
+    WaylandPresenter(QImage image, TopWindow& window);
     WaylandPresenter(const WaylandPresenter&) = delete;
     WaylandPresenter& operator=(const WaylandPresenter&) = delete;
     WaylandPresenter(WaylandPresenter&&) = delete;
@@ -33,15 +32,11 @@ public:
     void RequestDisplayFrame() override;
     [[nodiscard]] DisplayCounts Counts() const override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void AtExposure();
 
     QImage image_;
-    QWidget& canvas_;
-    QPointer<QWindow> watched_;
+    TopWindow& window_;
     bool updateRequested_ = false;
     // The window went unexposed while a display frame was asked for.
     bool hiddenWhileRequested_ = false;

@@ -7,7 +7,6 @@
 #include <emscripten/emscripten.h>
 
 #include <optional>
-#include <string>
 
 namespace {
 
@@ -22,14 +21,7 @@ std::optional<Velmora::WebForm>& Form()
 
 extern "C" {
 
-// `fontWidth` and `fontHeight`: the page font's average character width
-// and its height in CSS pixels; the separators of the browser's language.
-EMSCRIPTEN_KEEPALIVE void velmora_load(
-    double fontWidth, double fontHeight, const char* decimalSeparator, const char* groupSeparator)
-{
-    Form().emplace(Velmora::FontMeasure{ fontWidth, fontHeight },
-        Velmora::NumberConventions{ std::string(decimalSeparator), std::string(groupSeparator) });
-}
+EMSCRIPTEN_KEEPALIVE void velmora_load() { Form().emplace(); }
 
 EMSCRIPTEN_KEEPALIVE void velmora_go()
 {

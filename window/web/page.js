@@ -1,38 +1,34 @@
-// Starts the program once its module has loaded: hands it how the page's
-// font measures and the separators of the browser's language, then tells it
-// each time the page's size changes.
+// Starts the program once its module has loaded, then tells it each time
+// the page's size changes.
+// Served over HTTP(S), the page also keeps its files for offline visits and
+// offers to be installed (sw.js, manifest.webmanifest).
 'use strict';
 
 (function () {
-  // The average width of the 52 Latin letters and the font's line height,
-  // in CSS pixels, as the desktop programs measure their font.
-  function measureFont() {
-    var probe = document.createElement('span');
-    probe.textContent = 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ';
-    probe.style.whiteSpace = 'nowrap';
-    probe.style.position = 'absolute';
-    probe.style.visibility = 'hidden';
-    document.body.appendChild(probe);
-    var bounds = probe.getBoundingClientRect();
-    probe.remove();
-    return { width: bounds.width / 52, height: bounds.height };
+  // Not from the disk: a page opened as a file has neither a service worker
+  // nor a manifest it may read.
+  function offerOffline() {
+    if (!/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) return;
+    var manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'manifest.webmanifest';
+    document.head.appendChild(manifest);
+    navigator.serviceWorker.register('sw.js').catch(function () {
+      // The page works as well without; only offline visits are lost.
+    });
   }
 
-  function separators() {
-    var parts = new Intl.NumberFormat(navigator.language).formatToParts(1234567.5);
-    function part(type) {
-      var found = parts.find(function (p) { return p.type === type; });
-      return found ? found.value : '';
-    }
-    return { decimal: part('decimal'), group: part('group') };
-  }
-
+  // The marks time the start (see bench/web_bench.mjs).
+  performance.mark('velmora-script');
   createVelmora().then(function (module) {
-    var font = measureFont();
-    var user = separators();
-    module.ccall('velmora_load', null, ['number', 'number', 'string', 'string'],
-      [font.width, font.height, user.decimal, user.group]);
+    performance.mark('velmora-module');
+    module._velmora_load();
+    performance.mark('velmora-controls');
     window.addEventListener('resize', function () { module._velmora_page_resized(); });
+    offerOffline();
+    // The number formats the first GO reads the step with, loaded while the
+    // user reads the page.
+    (window.requestIdleCallback || setTimeout)(function () { new Intl.NumberFormat(navigator.language); });
   }, function (error) {
     var problem = document.createElement('p');
     problem.setAttribute('role', 'alert');

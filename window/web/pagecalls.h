@@ -18,6 +18,11 @@ enum VelmoraElement : int {
     VelmoraNote = 5,
 };
 
+// How the page's font measures in CSS pixels: the average width of the
+// sample's characters, and the height of its line.
+void velmora_measure_font(const char* sample, double* width, double* height);
+// Scales every font of the page, from the next layout on.
+void velmora_scale_fonts(double factor);
 void velmora_page_title(const char* title);
 void velmora_page_colours(int backgroundRgb, int noteRgb);
 // Creates the element, appends it to the page (so creation order is the
@@ -32,6 +37,7 @@ void velmora_set_font(int element, const char* faces, double points);
 void velmora_place_css(int element, double x, double y, double width, double height);
 void velmora_focus_and_select(int element);
 
+// The page's size in device pixels, as the browser puts it on the screen.
 int velmora_client_width();
 int velmora_client_height();
 int velmora_client_width_css();
@@ -39,6 +45,10 @@ int velmora_client_width_css();
 int velmora_bottom_row(int element);
 
 void velmora_place_canvas(int left, int top, int width, int height);
+enum VelmoraEdge : int { VelmoraLeft = 0, VelmoraTop = 1, VelmoraRight = 2, VelmoraBottom = 3 };
+// Where the canvas's edge lies on the screen, on the page's device pixel
+// grid: where placing it has put it.
+int velmora_canvas_edge(int edge);
 // A new canvas image of width x height device pixels, all transparent;
 // the previous one is released. False when none can be made.
 bool velmora_new_canvas_image(int width, int height);
@@ -54,6 +64,9 @@ void velmora_cancel_frame();
 
 // The step box's text, allocated with malloc; the caller frees it.
 char* velmora_step_text();
+// The browser language's decimal separator, or with `group` its group
+// separator, allocated with malloc; the caller frees it.
+char* velmora_number_separator(bool group);
 
 // Shows the note with this text where it was last placed; the caller
 // places it.
@@ -65,6 +78,6 @@ void velmora_hide_note();
 int velmora_line_width_css(int element);
 int velmora_height_for_width_css(int element, int width);
 
-// Tries to close the tab, then shows the ended page with this text.
+// Replaces the controls with the ended page, which says this text.
 void velmora_end_page(const char* text);
 }

@@ -20,6 +20,30 @@ mergeInto(LibraryManager.library, {
     toCss: function (devicePixels) {
       return devicePixels / window.devicePixelRatio + 'px';
     },
+    // The device pixel boundary the browser puts an edge at, from the edge
+    // in CSS pixels: the browser lays out in fractions of a device pixel and
+    // rounds each edge to the nearest boundary.
+    deviceEdge: function (cssPixels) {
+      return Math.round(cssPixels * window.devicePixelRatio);
+    },
+  },
+
+  velmora_measure_font: function (sample, width, height) {
+    var probe = document.createElement('span');
+    probe.textContent = UTF8ToString(sample);
+    probe.style.whiteSpace = 'nowrap';
+    probe.style.position = 'absolute';
+    probe.style.visibility = 'hidden';
+    document.body.appendChild(probe);
+    var bounds = probe.getBoundingClientRect();
+    probe.remove();
+    HEAPF64[width >> 3] = bounds.width / probe.textContent.length;
+    HEAPF64[height >> 3] = bounds.height;
+  },
+
+  // The page's style sheet multiplies every font size by --fit.
+  velmora_scale_fonts: function (factor) {
+    document.documentElement.style.setProperty('--fit', String(factor));
   },
 
   velmora_page_title: function (title) {
@@ -78,7 +102,7 @@ mergeInto(LibraryManager.library, {
     var style = VelmoraPage.elements[element].style;
     var quoted = UTF8ToString(faces).split(',').map(function (face) { return '"' + face + '"'; });
     style.fontFamily = quoted.concat('sans-serif').join(', ');
-    style.fontSize = points + 'pt';
+    style.fontSize = 'calc(' + points + 'pt * var(--fit, 1))';
   },
 
   velmora_place_css__deps: ['$VelmoraPage'],
@@ -97,12 +121,19 @@ mergeInto(LibraryManager.library, {
     node.select();
   },
 
+  // The page's size in device pixels: the edges of its box as the browser
+  // puts them on the device's pixel grid, which a fractional ratio can
+  // leave apart from its CSS size times the ratio, rounded.
+  velmora_client_width__deps: ['$VelmoraPage'],
   velmora_client_width: function () {
-    return Math.round(document.documentElement.clientWidth * window.devicePixelRatio);
+    var page = document.documentElement.getBoundingClientRect();
+    return VelmoraPage.deviceEdge(page.right) - VelmoraPage.deviceEdge(page.left);
   },
 
+  velmora_client_height__deps: ['$VelmoraPage'],
   velmora_client_height: function () {
-    return Math.round(document.documentElement.clientHeight * window.devicePixelRatio);
+    var page = document.documentElement.getBoundingClientRect();
+    return VelmoraPage.deviceEdge(page.bottom) - VelmoraPage.deviceEdge(page.top);
   },
 
   velmora_client_width_css: function () {
@@ -111,8 +142,7 @@ mergeInto(LibraryManager.library, {
 
   velmora_bottom_row__deps: ['$VelmoraPage'],
   velmora_bottom_row: function (element) {
-    var bounds = VelmoraPage.elements[element].getBoundingClientRect();
-    return Math.round(bounds.bottom * window.devicePixelRatio) - 1;
+    return VelmoraPage.deviceEdge(VelmoraPage.elements[element].getBoundingClientRect().bottom) - 1;
   },
 
   velmora_place_canvas__deps: ['$VelmoraPage'],
@@ -122,6 +152,12 @@ mergeInto(LibraryManager.library, {
     style.top = VelmoraPage.toCss(top);
     style.width = VelmoraPage.toCss(width);
     style.height = VelmoraPage.toCss(height);
+  },
+
+  velmora_canvas_edge__deps: ['$VelmoraPage'],
+  velmora_canvas_edge: function (edge) {
+    var bounds = VelmoraPage.elements[4].getBoundingClientRect();
+    return VelmoraPage.deviceEdge([bounds.left, bounds.top, bounds.right, bounds.bottom][edge]);
   },
 
   velmora_new_canvas_image__deps: ['$VelmoraPage'],
@@ -181,6 +217,20 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The separators of the browser's language, as velmora_step_text hands
+  // back text. Asked for at the first GO: the browser's number formats take
+  // longer to load than the page takes to show its controls.
+  velmora_number_separator__deps: ['malloc'],
+  velmora_number_separator: function (group) {
+    var parts = new Intl.NumberFormat(navigator.language).formatToParts(1234567.5);
+    var found = parts.find(function (p) { return p.type === (group ? 'group' : 'decimal'); });
+    var text = found ? found.value : '';
+    var size = lengthBytesUTF8(text) + 1;
+    var copy = _malloc(size);
+    if (copy) stringToUTF8(text, copy, size);
+    return copy;
+  },
+
   velmora_step_text__deps: ['$VelmoraPage', 'malloc'],
   velmora_step_text: function () {
     var text = VelmoraPage.elements[1].value;
@@ -222,8 +272,6 @@ mergeInto(LibraryManager.library, {
 
   velmora_end_page__deps: ['$VelmoraPage'],
   velmora_end_page: function (text) {
-    window.close();
-    // Still here: the browser keeps tabs that a page did not open.
     var ended = document.createElement('p');
     ended.id = 'ended';
     ended.setAttribute('role', 'status');

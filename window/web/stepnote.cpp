@@ -5,10 +5,11 @@
 
 namespace Velmora {
 
-StepNote::StepNote(LayoutRect rowEnd, int gap)
-    : rowEnd_(rowEnd)
-    , gap_(gap)
+void StepNote::Relayout(LayoutRect rowEnd, int gap)
 {
+    rowEnd_ = rowEnd;
+    gap_ = gap;
+    PageResized();
 }
 
 // The note is shown before it is placed: the page measures only what it

@@ -14,7 +14,7 @@ class StepNote {
 public:
     // `rowEnd` is the bounds of the row's rightmost control; `gap` is kept
     // between the note and the row and between the note and the page's edges.
-    StepNote(LayoutRect rowEnd, int gap);
+    void Relayout(LayoutRect rowEnd, int gap);
 
     void Show(const std::string& text);
     void Hide();
@@ -24,8 +24,8 @@ public:
 private:
     void Place() const;
 
-    LayoutRect rowEnd_;
-    int gap_;
+    LayoutRect rowEnd_{};
+    int gap_ = 0;
     bool shown_ = false;
 };
 

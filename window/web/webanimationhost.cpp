@@ -9,14 +9,32 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <utility>
+#include <optional>
+#include <string>
 
 namespace Velmora {
 
-WebAnimationHost::WebAnimationHost(NumberConventions user, StepNote& note)
-    : user_(std::move(user))
-    , note_(note)
+namespace {
+
+std::string NumberSeparator(bool group)
 {
+    const std::unique_ptr<char, decltype(&std::free)> text(velmora_number_separator(group), &std::free);
+    return text ? std::string(text.get()) : std::string();
+}
+
+} // namespace
+
+WebAnimationHost::WebAnimationHost(StepNote& note)
+    : note_(note)
+{
+}
+
+const NumberConventions& WebAnimationHost::User()
+{
+    if (!user_) {
+        user_ = NumberConventions{ NumberSeparator(false), NumberSeparator(true) };
+    }
+    return *user_;
 }
 
 // The browser's frames are the timer: one tick per frame, whatever the
@@ -67,11 +85,13 @@ void WebAnimationHost::SetCanvasHeight(int height)
     PlaceCanvas();
 }
 
-int WebAnimationHost::CanvasTop() { return canvasTop_; }
+// The canvas's bounds as the browser has laid them on the device's pixels,
+// so that the image made at that size is shown one pixel on one pixel.
+int WebAnimationHost::CanvasTop() { return velmora_canvas_edge(VelmoraTop); }
 
-int WebAnimationHost::CanvasWidth() { return canvasWidth_; }
+int WebAnimationHost::CanvasWidth() { return velmora_canvas_edge(VelmoraRight) - velmora_canvas_edge(VelmoraLeft); }
 
-int WebAnimationHost::CanvasHeight() { return canvasHeight_; }
+int WebAnimationHost::CanvasHeight() { return velmora_canvas_edge(VelmoraBottom) - velmora_canvas_edge(VelmoraTop); }
 
 void WebAnimationHost::PlaceCanvas() const
 {
@@ -117,14 +137,19 @@ std::string WebAnimationHost::StepText()
     return text ? std::string(text.get()) : std::string();
 }
 
-std::optional<double> WebAnimationHost::ParseNumber(const std::string& text) { return ReadStepText(text, user_); }
+std::optional<double> WebAnimationHost::ParseNumber(const std::string& text)
+{
+    const StepTextReading reading = ReadStepText(text, User());
+    refusalNote_ = reading.step ? std::string() : StepTextNote(reading.problem, User());
+    return reading.step;
+}
 
 void WebAnimationHost::ReportStepText(bool accepted)
 {
     if (accepted) {
         note_.Hide();
     } else {
-        note_.Show(StepTextNote(StepTextProblemOf(StepText(), user_), user_));
+        note_.Show(refusalNote_);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "window/design/steptext.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Velmora {
@@ -16,7 +17,7 @@ class StepNote;
 class WebAnimationHost final : public AnimationHost {
 public:
     // `note` tells why a step text is not taken.
-    WebAnimationHost(NumberConventions user, StepNote& note);
+    explicit WebAnimationHost(StepNote& note);
 
     void StopTimer() override;
     void StartTimer() override;
@@ -47,8 +48,10 @@ public:
 
 private:
     void PlaceCanvas() const;
+    // The browser language's separators, asked for once, when first needed.
+    const NumberConventions& User();
 
-    NumberConventions user_;
+    std::optional<NumberConventions> user_;
     StepNote& note_;
     int canvasLeft_ = 0;
     int canvasTop_ = 0;
@@ -59,6 +62,9 @@ private:
     std::vector<std::uint32_t> offscreen_;
     int offscreenWidth_ = 0;
     int offscreenHeight_ = 0;
+    // The note for the step text ParseNumber last refused, from that one
+    // reading: ReportStepText follows it with no edit in between.
+    std::string refusalNote_;
 };
 
 } // namespace Velmora

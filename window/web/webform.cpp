@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace Velmora {
 
@@ -62,20 +61,26 @@ std::string Faces(const FontDesign& font)
     return faces;
 }
 
-} // namespace
-
-// The note keeps to the right of Close, the last control of the row.
-WebForm::WebForm(FontMeasure font, NumberConventions user)
-    : labelNote_(LayoutScale(font).Rect(ButtonCloseDesign.bounds), LayoutScale(font).X(LabelNoteGap))
-    , host_(std::move(user), labelNote_)
-    , cycle_(host_)
+FontMeasure MeasurePageFont()
 {
-    InitializeComponent(font);
+    const std::string sample(FontMeasureSample);
+    FontMeasure font{};
+    velmora_measure_font(sample.c_str(), &font.width, &font.height);
+    return font;
 }
 
-void WebForm::InitializeComponent(FontMeasure font)
+} // namespace
+
+WebForm::WebForm()
+    : font_(MeasurePageFont())
+    , host_(labelNote_)
+    , cycle_(host_)
 {
-    const LayoutScale scale(font);
+    InitializeComponent();
+}
+
+void WebForm::InitializeComponent()
+{
     velmora_page_title(Text(MyFormDesign.title).c_str());
     velmora_page_colours(PackedRgb(WindowColour), PackedRgb(NoteColour));
 
@@ -86,19 +91,41 @@ void WebForm::InitializeComponent(FontMeasure font)
         if (design.font != nullptr) {
             velmora_set_font(control.element, Faces(*design.font).c_str(), design.font->points);
         }
+    }
+    velmora_set_text(VelmoraCanvas, Text(CanvasName).c_str());
+
+    // Shown, and placed, when the step text is not a number.
+    velmora_create(VelmoraNote, Text(LabelNoteName).c_str(), 0);
+    PlaceControls();
+
+    // Typing replaces the default text, as when entering a dialog's first box.
+    velmora_focus_and_select(VelmoraStepBox);
+}
+
+void WebForm::PlaceControls()
+{
+    const FontMeasure fitted = FitRowToWidth(font_, velmora_client_width_css());
+    if (fitted.width == fitted_.width && fitted.height == fitted_.height) {
+        return;
+    }
+    fitted_ = fitted;
+    // Every font of the page follows the layout's scale.
+    velmora_scale_fonts(fitted.width / font_.width);
+    const LayoutScale scale(fitted);
+    for (const PageControl& control : PageControls) {
+        const ControlDesign& design = *control.design;
+        // The canvas keeps where the last GO put it.
+        if (&design == &PictureBox1Design && cycle_.State().pw > 0) {
+            continue;
+        }
         const LayoutRect bounds = scale.Rect(design.bounds);
         // The caption sizes itself to its text.
         const bool sizesItself = &design == &Label1Design;
         velmora_place_css(
             control.element, bounds.x, bounds.y, sizesItself ? -1 : bounds.width, sizesItself ? -1 : bounds.height);
     }
-    velmora_set_text(VelmoraCanvas, Text(CanvasName).c_str());
-
-    // Shown, and placed, when the step text is not a number.
-    velmora_create(VelmoraNote, Text(LabelNoteName).c_str(), 0);
-
-    // Typing replaces the default text, as when entering a dialog's first box.
-    velmora_focus_and_select(VelmoraStepBox);
+    // The note keeps to the right of Close, the last control of the row.
+    labelNote_.Relayout(scale.Rect(ButtonCloseDesign.bounds), scale.X(LabelNoteGap));
 }
 
 void WebForm::buttonGO_Click()
@@ -125,13 +152,14 @@ void WebForm::frame_Tick()
 void WebForm::page_Resize()
 {
     if (!ended_) {
+        PlaceControls();
         labelNote_.PageResized();
     }
 }
 
-// A page cannot close a tab it did not open: the animation stops, its
-// images go, the browser is asked to close the tab, and where it keeps it
-// the page says that the program has ended.
+// A page cannot close a tab it did not open, and asking the browser to
+// only earns a warning: the animation stops, its images go, and the page
+// says that the program has ended and how to start it again.
 void WebForm::buttonClose_Click()
 {
     if (ended_) {

@@ -9,12 +9,11 @@
 namespace Velmora {
 
 // The window as a page: its controls laid out from the shared design,
-// scaled by the page's font, and the animation cycle behind them.
+// scaled by the page's font (made smaller where the page is too narrow for
+// the row), and the animation cycle behind them.
 class WebForm {
 public:
-    // `font` is how the page's font measures, in CSS pixels; `user` the
-    // browser language's separators.
-    WebForm(FontMeasure font, NumberConventions user);
+    WebForm();
 
     void buttonGO_Click();
     void buttonClose_Click();
@@ -25,8 +24,13 @@ public:
     [[nodiscard]] bool Ended() const { return ended_; }
 
 private:
-    static void InitializeComponent(FontMeasure font);
+    void InitializeComponent();
+    // Places the controls for the page's width, with the font fitted to it.
+    void PlaceControls();
 
+    // How the page's font measures, in CSS pixels.
+    FontMeasure font_;
+    FontMeasure fitted_{};
     // Before the host, which tells it the step text's problems.
     StepNote labelNote_;
     WebAnimationHost host_;

@@ -147,18 +147,19 @@ std::string Win32AnimationHost::StepText()
 
 std::optional<double> Win32AnimationHost::ParseNumber(const std::string& text)
 {
-    return ReadStepText(text, UserNumberConventions());
+    const NumberConventions user = UserNumberConventions();
+    const StepTextReading reading = ReadStepText(text, user);
+    refusalNote_ = reading.step ? std::string() : StepTextNote(reading.problem, user);
+    return reading.step;
 }
 
 void Win32AnimationHost::ReportStepText(bool accepted)
 {
     if (accepted) {
         controls_.labelNote.Hide();
-        return;
+    } else {
+        controls_.labelNote.Show(ToWide(refusalNote_));
     }
-    // The box still holds the text just refused: nothing ran in between.
-    const NumberConventions user = UserNumberConventions();
-    controls_.labelNote.Show(ToWide(StepTextNote(StepTextProblemOf(StepText(), user), user)));
 }
 
 } // namespace Velmora

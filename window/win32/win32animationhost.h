@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace Velmora {
 
 class Canvas;
@@ -58,6 +60,9 @@ private:
     void PlaceCanvas(const RECT& bounds) const;
 
     HostControls controls_;
+    // The note for the step text ParseNumber last refused, from that one
+    // reading: ReportStepText follows it with no edit in between.
+    std::string refusalNote_;
 };
 
 } // namespace Velmora

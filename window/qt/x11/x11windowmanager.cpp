@@ -1,11 +1,11 @@
 #include "window/qt/x11/x11windowmanager.h"
 
+#include "window/qt/x11/xcbreply.h"
+
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -13,16 +13,10 @@ namespace Velmora {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); } // NOLINT(cppcoreguidelines-no-malloc): xcb's allocation
-};
-
-template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
-
 // The window a window-typed property of `window` names, if it names one.
 std::optional<xcb_window_t> WindowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
 {
-    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    const XcbOwned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
     if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32
         || xcb_get_property_value_length(reply.get()) != 4) {
@@ -44,7 +38,7 @@ bool WindowManagerRuns()
     }
     constexpr std::string_view name = "_NET_SUPPORTING_WM_CHECK";
     // Only an existing atom: one that no window manager ever made is an answer.
-    const ReplyPtr<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+    const XcbOwned<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
     if (!atom || atom->atom == XCB_ATOM_NONE) {
         return false;

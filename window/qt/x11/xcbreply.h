@@ -5,8 +5,10 @@
 
 namespace Velmora {
 
-// What xcb hands over is the caller's to free with free().
+// What xcb hands over (replies, events, errors) is the caller's to free with
+// free(): this is the one place that does.
 struct XcbFree {
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): xcb allocates with malloc()
     void operator()(void* owned) const { std::free(owned); }
 };
 template <typename T> using XcbOwned = std::unique_ptr<T, XcbFree>;

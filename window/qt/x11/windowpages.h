@@ -10,6 +10,8 @@ namespace Velmora {
 // as the window grows, before Qt paints into them one by one: at 7680 x 4320
 // the first paint after GO maximized the window wrote 132 MB of fresh
 // memory, a page fault at a time. Lives as long as the window, its child.
+// For Qt's X11 backing store only, which makes its image when it is resized;
+// elsewhere (Wayland) the image exists only while Qt paints.
 class WindowPages : public QObject {
     Q_OBJECT
 

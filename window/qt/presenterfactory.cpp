@@ -1,4 +1,4 @@
-#include "window/qt/presenter.h"
+#include "window/qt/presenterfactory.h"
 
 #include "window/qt/backingstorepresenter.h"
 #include "window/qt/pixelformat.h"
@@ -8,7 +8,7 @@
 
 namespace Velmora {
 
-std::unique_ptr<Presenter> Presenter::Create(QWidget& canvas, QSize size)
+std::unique_ptr<Presenter> CreatePresenter(QWidget& canvas, TopWindow& window, QSize size)
 {
     if (size.isEmpty()) {
         return nullptr;
@@ -26,7 +26,7 @@ std::unique_ptr<Presenter> Presenter::Create(QWidget& canvas, QSize size)
         if (image.isNull()) {
             return nullptr;
         }
-        return std::make_unique<WaylandPresenter>(std::move(image), canvas);
+        return std::make_unique<WaylandPresenter>(std::move(image), window);
     }
     case WindowSystem::Other:
         break;

@@ -1,6 +1,7 @@
-#include "window/qt/windowpages.h"
+#include "window/qt/x11/windowpages.h"
 
 #include "window/qt/pagedmemory.h"
+#include "window/qt/windowsystem.h"
 
 #include <QBackingStore>
 #include <QEvent>
@@ -18,7 +19,10 @@ WindowPages::WindowPages(QWidget& window)
 
 bool WindowPages::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &window_ && event->type() == QEvent::Resize) {
+    // Only X11's backing store is an image between paints: asked before a
+    // paint begins, Qt's Wayland backing store gives a pointer into a buffer
+    // it does not have yet (the window crashed as it was first shown).
+    if (watched == &window_ && event->type() == QEvent::Resize && CurrentWindowSystem() == WindowSystem::X11) {
         // Qt sizes the backing store to the window at its next paint; sized
         // here first, it keeps this one.
         if (QBackingStore* store = window_.backingStore(); store != nullptr && store->size() != window_.size()) {
