@@ -162,8 +162,10 @@ RingsWatch CompositorRingsView::Watch(const WatchPlan& plan)
     // away, or else the last look before this watch.
     QImage reference = last_;
     while (clock.elapsed() < plan.milliseconds) {
-        const QImage screen = WestonScreenshot();
+        // The compositor takes the picture at its first repaint after the
+        // request, long before the picture is written and read back here.
         const qint64 at = clock.elapsed();
+        const QImage screen = WestonScreenshot();
         if (screen.isNull()) {
             continue;
         }
