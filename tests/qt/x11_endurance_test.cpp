@@ -8,6 +8,7 @@
 #include "tests/support/process_status.h"
 #include "tests/support/program_session.h"
 #include "tests/support/window_manager.h"
+#include "tests/support/window_manager_test.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -60,17 +61,16 @@ Resources Measure(const ProgramSession& program)
 
 } // namespace
 
-class X11EnduranceTest : public QObject {
+class X11EnduranceTest : public Velmora::Testing::WindowManagerTest {
     Q_OBJECT
 
-private:
-    Velmora::Testing::WindowManager windowManager;
+public:
+    X11EnduranceTest()
+        : WindowManagerTest("openbox")
+    {
+    }
 
 private slots:
-    void initTestCase() { QVERIFY2(windowManager.Start("openbox"), "the window manager did not start"); }
-
-    void cleanupTestCase() { windowManager.Stop(); }
-
     void fullHdRunKeepsMemoryDescriptorsAndServerResourcesFlat()
     {
         const int seconds = EnvironmentNumber("VELMORA_SOAK_SECONDS", 15);

@@ -5,6 +5,7 @@
 #include "tests/support/presented_frames.h"
 #include "tests/support/program_session.h"
 #include "tests/support/window_manager.h"
+#include "tests/support/window_manager_test.h"
 
 #include <QTest>
 
@@ -12,17 +13,16 @@ using Velmora::Testing::PresentedFrame;
 using Velmora::Testing::PresentedFrames;
 using Velmora::Testing::ProgramSession;
 
-class X11FramesTest : public QObject {
+class X11FramesTest : public Velmora::Testing::WindowManagerTest {
     Q_OBJECT
 
-private:
-    Velmora::Testing::WindowManager windowManager;
+public:
+    X11FramesTest()
+        : WindowManagerTest("openbox")
+    {
+    }
 
 private slots:
-    void initTestCase() { QVERIFY2(windowManager.Start("openbox"), "the window manager did not start"); }
-
-    void cleanupTestCase() { windowManager.Stop(); }
-
     void everyPresentedFrameIsOneTickAfterThePrevious()
     {
         constexpr double step = 0.001; // no two ticks of the run show the same frame

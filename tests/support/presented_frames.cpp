@@ -190,7 +190,7 @@ void PresentedFrames::Begin()
     x_->clock.start();
 }
 
-std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step)
+std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step, int likelyFirstTick)
 {
     std::vector<PresentedFrame> frames;
     TickNamer namer(x_->area.size(), step);
@@ -220,7 +220,8 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
         if (namer.IsWhite(shown)) {
             frame.tick = -1;
         } else {
-            const int likely = lastTick ? *lastTick + (frame.presentations - lastTickPresentations) : 0;
+            const int likely
+                = lastTick ? *lastTick + (frame.presentations - lastTickPresentations) : likelyFirstTick;
             frame.tick = namer.Name(shown, likely);
         }
         if (frame.tick) {

@@ -42,8 +42,9 @@ public:
     // Starts counting presentations from now.
     void Begin();
     // Watches for this long, reading the area after each presentation, and
-    // names each frame read assuming a run at `step` from phase 0.
-    std::vector<PresentedFrame> Watch(int milliseconds, double step);
+    // names each frame read assuming a run at `step` from phase 0, looking
+    // for the first one's tick around `likelyFirstTick`.
+    std::vector<PresentedFrame> Watch(int milliseconds, double step, int likelyFirstTick = 0);
     // When the server drew each presentation counted since Begin, by its own
     // clock (X timestamps: milliseconds, cut to 32 bits).
     [[nodiscard]] const std::vector<std::uint32_t>& PresentationTimesMs() const;

@@ -39,4 +39,20 @@ qsizetype OpenDescriptors(qint64 pid)
     return descriptors.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
 }
 
+qint64 ProcessorTimeNs(qint64 pid)
+{
+    const QDir threads(ProcessFolder(pid) + QStringLiteral("/task"));
+    if (!threads.exists()) {
+        return -1;
+    }
+    qint64 total = 0;
+    for (const QString& thread : threads.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedule(threads.filePath(thread) + QStringLiteral("/schedstat"));
+        if (schedule.open(QIODevice::ReadOnly)) { // a thread may end while they are read
+            total += schedule.readAll().split(' ').value(0).toLongLong();
+        }
+    }
+    return total;
+}
+
 } // namespace Velmora::Testing

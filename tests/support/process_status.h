@@ -12,6 +12,11 @@ long StatusKiB(qint64 pid, const char* field);
 // read. A pid of 0 stands for this process.
 qsizetype OpenDescriptors(qint64 pid);
 
+// Processor time all threads of the process have used so far, in
+// nanoseconds (from the scheduler's own account, finer than the 10 ms of
+// the process's tick counts); -1 when it cannot be read.
+qint64 ProcessorTimeNs(qint64 pid);
+
 // Under AddressSanitizer freed memory is held back, so resident memory does
 // not show what the program itself keeps.
 #if defined(__SANITIZE_ADDRESS__)

@@ -12,8 +12,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -255,7 +259,29 @@ QRect ProgramSession::IdleCanvasGeometry() const
 
 QImage ProgramSession::CaptureScreen()
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    // Straight from the X display the environment names, so that a test
+    // that is itself no client of it (it may stop or lose it) sees it too.
+    Display* const display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return {};
+    }
+    const auto close = qScopeGuard([display] { XCloseDisplay(display); });
+    const int screen = DefaultScreen(display);
+    XImage* const image = XGetImage(display, RootWindow(display, screen), 0, 0,
+        static_cast<unsigned>(DisplayWidth(display, screen)), static_cast<unsigned>(DisplayHeight(display, screen)),
+        AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return {};
+    }
+    const auto destroy = qScopeGuard([image] { XDestroyImage(image); });
+    if (image->bits_per_pixel != 32 || image->red_mask != 0xFF0000 || image->green_mask != 0xFF00
+        || image->blue_mask != 0xFF || image->byte_order != LSBFirst) {
+        // Another pixel layout: Qt converts it, when the test runs on this display.
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    return QImage(static_cast<const uchar*>(static_cast<const void*>(image->data)), image->width, image->height, image->bytes_per_line,
+        QImage::Format_RGB32)
+        .copy();
 }
 
 QImage ProgramSession::CaptureCanvas() const { return CaptureScreen().copy(CanvasGeometry()); }

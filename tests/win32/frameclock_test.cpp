@@ -165,6 +165,25 @@ TEST(FrameClock, StopEndsTheTicksOfEitherWay)
     EXPECT_EQ(compositor.flushes, 0);
 }
 
+// Moving or sizing the window runs the system's modal loop, which ticks by
+// timer; once it ends, the ticks follow the compositor's frames again.
+TEST(FrameClock, AfterAModalLoopTheTicksFollowTheCompositorAgain)
+{
+    SimulatedCompositor compositor;
+    FrameClock clock(compositor);
+    clock.SetInterval(1);
+    clock.Start();
+    clock.EnterModalLoop();
+    EXPECT_TRUE(clock.IsTick());
+    clock.ExitModalLoop();
+    const LoopRun run = RunFor(clock, 10);
+    EXPECT_EQ(run.ticks, 10);
+    EXPECT_FALSE(run.waitedForMessage) << "the ticks stayed on the timer";
+    EXPECT_EQ(compositor.flushes, 10);
+    EXPECT_FALSE(compositor.timerSet);
+    EXPECT_FALSE(clock.IsTick()) << "a timer message would tick as well";
+}
+
 // While minimized or hidden there are no frames and no ticks by either way;
 // shown again, the run goes on with the compositor's frames.
 TEST(FrameClock, NoTicksWhileHiddenAndTicksResumeWhenShown)

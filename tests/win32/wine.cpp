@@ -1,9 +1,12 @@
 #include "tests/win32/wine.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
+#include <iostream>
 #include <sstream>
 
 namespace Velmora::Testing {
@@ -65,6 +68,27 @@ std::vector<std::string> OutputLines(const std::string& text)
         lines.push_back(line);
     }
     return lines;
+}
+
+int JudgeWindowsOutput(int argc, char** argv, const char* notCompleted,
+    const std::function<int(const std::vector<std::string>& lines)>& judge)
+{
+    const QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 3) {
+        std::cerr << "usage: " << QFileInfo(args.value(0)).fileName().toStdString() << " LOADER PROGRAM\n";
+        return 2;
+    }
+    if (const auto reason = LoaderCannotRunHere(args[1])) {
+        std::cout << "SKIPPED: " << reason->toStdString() << '\n';
+        return 77;
+    }
+    const WineRun windows = RunUnderWine(args[1], args[2]);
+    if (!windows.completed) {
+        std::cout << "FAILED  " << notCompleted << ": " << windows.failure << '\n';
+        return 1;
+    }
+    return judge(OutputLines(windows.output));
 }
 
 } // namespace Velmora::Testing

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,5 +36,13 @@ WineRun RunUnderWine(const QString& loader, const QString& program, const QStrin
 // A Windows program's output, line by line, without the carriage returns of
 // its line ends.
 std::vector<std::string> OutputLines(const std::string& text);
+
+// The whole of a test that runs a Windows console program under Wine and
+// judges what it wrote, called as `TEST LOADER PROGRAM`: 2 for another
+// call, 77 (skipped, saying why) where the loader cannot run at all, 1 when
+// the program did not complete (`notCompleted` says what that means), and
+// otherwise what `judge` returns for the program's output, line by line.
+int JudgeWindowsOutput(int argc, char** argv, const char* notCompleted,
+    const std::function<int(const std::vector<std::string>& lines)>& judge);
 
 } // namespace Velmora::Testing

@@ -8,8 +8,6 @@
 #include "tests/design/framehashes.h"
 #include "tests/win32/wine.h"
 
-#include <QCoreApplication>
-
 #include <iomanip>
 #include <iostream>
 #include <iterator>
@@ -19,40 +17,26 @@
 
 int main(int argc, char** argv)
 {
-    const QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 3) {
-        std::cerr << "usage: wine_canvas_frames_test LOADER CANVAS_FRAMES_EXE\n";
-        return 2;
-    }
-    if (const auto reason = Velmora::Testing::LoaderCannotRunHere(args[1])) {
-        std::cout << "SKIPPED: " << reason->toStdString() << '\n';
-        return 77;
-    }
-
-    const Velmora::Testing::WineRun windows = Velmora::Testing::RunUnderWine(args[1], args[2]);
-    if (!windows.completed) {
-        std::cout << "FAILED  the Windows canvas did not paint every frame: " << windows.failure << '\n';
-        return 1;
-    }
-    const std::vector<std::string> lines = Velmora::Testing::OutputLines(windows.output);
-
-    int failed = 0;
-    std::size_t line = 0;
-    for (const auto& c : Velmora::Testing::FrameHashes) {
-        std::ostringstream expected;
-        expected << c.pw << ' ' << c.ph << ' ' << std::hex << std::setw(16) << std::setfill('0') << c.hash;
-        const std::string actual = line < lines.size() ? lines[line] : "(nothing)";
-        ++line;
-        if (actual != expected.str()) {
-            std::cout << "FAILED  " << c.pw << " x " << c.ph << " at " << c.phase << ": Windows " << actual
-                      << ", expected " << expected.str() << '\n';
-            ++failed;
-        }
-    }
-    if (failed != 0) {
-        return 1;
-    }
-    std::cout << "ok      " << std::size(Velmora::Testing::FrameHashes) << " canvas images equal the shared hashes\n";
-    return 0;
+    return Velmora::Testing::JudgeWindowsOutput(argc, argv, "the Windows canvas did not paint every frame",
+        [](const std::vector<std::string>& lines) {
+            int failed = 0;
+            std::size_t line = 0;
+            for (const auto& c : Velmora::Testing::FrameHashes) {
+                std::ostringstream expected;
+                expected << c.pw << ' ' << c.ph << ' ' << std::hex << std::setw(16) << std::setfill('0') << c.hash;
+                const std::string actual = line < lines.size() ? lines[line] : "(nothing)";
+                ++line;
+                if (actual != expected.str()) {
+                    std::cout << "FAILED  " << c.pw << " x " << c.ph << " at " << c.phase << ": Windows " << actual
+                              << ", expected " << expected.str() << '\n';
+                    ++failed;
+                }
+            }
+            if (failed != 0) {
+                return 1;
+            }
+            std::cout << "ok      " << std::size(Velmora::Testing::FrameHashes)
+                      << " canvas images equal the shared hashes\n";
+            return 0;
+        });
 }

@@ -9,6 +9,7 @@
 #include "tests/support/program_session.h"
 #include "tests/support/session_test.h"
 #include "tests/support/window_manager.h"
+#include "tests/win32/win32_canvas.h"
 #include "tests/win32/wine.h"
 #include "window/design/layout.h"
 #include "window/qt/framepainter.h"
@@ -68,23 +69,9 @@ private:
         RunTool("xdotool", QStringList{ "key", "--delay", "50" } + keys);
     }
 
-    // The canvas: the client area's full width, from the first white row
-    // below the controls down to the last white row (its left column is
-    // white: no shape reaches it). Below it Wine may leave a few rows of the
-    // maximized window unpainted.
     [[nodiscard]] QRect Canvas(const QImage& screen) const
     {
-        const QRect client = Program().ClientGeometry();
-        const int x = client.left() + 1;
-        int top = client.top();
-        while (top < client.bottom() && Rgb(screen, QPoint(x, top)) != White) {
-            ++top;
-        }
-        int bottom = top;
-        while (bottom < client.bottom() && Rgb(screen, QPoint(x, bottom + 1)) == White) {
-            ++bottom;
-        }
-        return { client.left(), top, client.width(), bottom + 1 - top };
+        return Velmora::Testing::Win32Canvas(screen, Program().ClientGeometry());
     }
 
 private slots:

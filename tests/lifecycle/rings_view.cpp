@@ -1,0 +1,185 @@
+#include "tests/lifecycle/rings_view.h"
+
+#include "tests/support/presented_frames.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
+
+namespace Velmora::Testing {
+
+namespace {
+
+// Runs the plan's away and back actions at their times from now.
+class Schedule {
+public:
+    explicit Schedule(const WatchPlan& plan)
+    {
+        if (plan.awayMs < 0) {
+            return;
+        }
+        thread_ = std::thread([plan] {
+            const auto start = std::chrono::steady_clock::now();
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(plan.awayMs));
+            if (plan.away) {
+                plan.away();
+            }
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(plan.backMs));
+            if (plan.back) {
+                plan.back();
+            }
+        });
+    }
+    Schedule(const Schedule&) = delete;
+    Schedule& operator=(const Schedule&) = delete;
+    Schedule(Schedule&&) = delete;
+    Schedule& operator=(Schedule&&) = delete;
+    ~Schedule() { Join(); }
+
+    void Join()
+    {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+private:
+    std::thread thread_;
+};
+
+qint64 Ms(qint64 ns) { return ns / 1'000'000; }
+
+// How long after the display came back the window may take to show again.
+constexpr qint64 BackWithinNs = 500'000'000;
+
+} // namespace
+
+XServerRingsView::XServerRingsView(QRect canvas, double step)
+    : canvas_(canvas)
+    , step_(step)
+{
+}
+
+RingsWatch XServerRingsView::Watch(const WatchPlan& plan)
+{
+    std::vector<PresentedFrame> frames;
+    {
+        PresentedFrames presented(canvas_);
+        if (!presented.IsValid()) {
+            RingsWatch unseen;
+            unseen.fault = "the X server offers no XDamage or XShm";
+            return unseen;
+        }
+        presented.Begin();
+        Schedule schedule(plan);
+        frames = presented.Watch(plan.milliseconds, step_, plan.likelyTick);
+        schedule.Join();
+    }
+
+    RingsWatch watch;
+    watch.frames = static_cast<int>(frames.size());
+    const qint64 awayNs = static_cast<qint64>(plan.awayMs) * 1'000'000;
+    const qint64 backNs = static_cast<qint64>(plan.backMs) * 1'000'000;
+    const PresentedFrame* previous = nullptr;
+    // While the display is away and as it comes back the screen may show
+    // what lies under the window (minimized, it is unmapped).
+    const auto whileAway = [&](qint64 ns) {
+        return plan.awayMs >= 0 && ns >= awayNs && ns < backNs + BackWithinNs;
+    };
+    for (const PresentedFrame& frame : frames) {
+        if (!frame.tick && whileAway(frame.readNs)) {
+            continue;
+        }
+        if (!frame.tick) {
+            watch.fault = QString("presentation %1, %2 ms into the watch, shows no exact frame of the run")
+                              .arg(frame.presentations)
+                              .arg(Ms(frame.readNs));
+            return watch;
+        }
+        if (plan.awayMs >= 0 && frame.readNs < backNs) {
+            watch.tickBeforeBack = frame.tick;
+        }
+        const bool isBack = frame.readNs >= backNs && !watch.tickBack
+            && (!watch.tickBeforeBack || *frame.tick != *watch.tickBeforeBack);
+        if (isBack) {
+            watch.tickBack = frame.tick;
+            watch.movedAgainMs = Ms(frame.readNs - backNs);
+        }
+        // Each presentation shows the next tick's frame. Where the display
+        // went away and came back, the window may show its last frame again
+        // first, but the rings go on from where they stood.
+        if (previous != nullptr) {
+            const int apart = frame.presentations - previous->presentations;
+            const int steps = *frame.tick - *previous->tick;
+            const bool acrossAway = plan.awayMs >= 0 && previous->readNs < backNs + BackWithinNs && frame.readNs >= awayNs;
+            const bool fits = acrossAway ? steps >= 0 && steps <= apart : steps == apart;
+            if (!fits) {
+                watch.fault = QString("ticks %1 and %2 were presented %3 apart, %4 ms into the watch")
+                                  .arg(*previous->tick)
+                                  .arg(*frame.tick)
+                                  .arg(apart)
+                                  .arg(Ms(frame.readNs));
+                return watch;
+            }
+        }
+        previous = &frame;
+        watch.lastTick = frame.tick;
+    }
+    if (watch.tickBeforeBack && watch.tickBack && *watch.tickBack != *watch.tickBeforeBack + 1) {
+        watch.fault = QString("the rings came back at tick %1 from tick %2, not on the next one")
+                          .arg(*watch.tickBack)
+                          .arg(*watch.tickBeforeBack);
+    }
+    return watch;
+}
+
+QImage WestonScreenshot()
+{
+    QTemporaryDir folder;
+    QProcess shooter;
+    shooter.setWorkingDirectory(folder.path());
+    shooter.start("weston-screenshooter", {});
+    if (!shooter.waitForFinished(10'000) || shooter.exitCode() != 0) {
+        shooter.kill();
+        shooter.waitForFinished();
+        return {};
+    }
+    const QStringList shots = QDir(folder.path()).entryList({ "*.png" });
+    return shots.isEmpty() ? QImage() : QImage(folder.filePath(shots.first())).convertToFormat(QImage::Format_RGB32);
+}
+
+RingsWatch CompositorRingsView::Watch(const WatchPlan& plan)
+{
+    RingsWatch watch;
+    QElapsedTimer clock;
+    clock.start();
+    const Schedule schedule(plan);
+    // What the rings moved from: the last look before the display went
+    // away, or else the last look before this watch.
+    QImage reference = last_;
+    while (clock.elapsed() < plan.milliseconds) {
+        // The compositor takes the picture at its first repaint after the
+        // request, long before the picture is written and read back here.
+        const qint64 at = clock.elapsed();
+        const QImage screen = WestonScreenshot();
+        if (screen.isNull()) {
+            continue;
+        }
+        // Below the panel, the title bar and the row of controls.
+        const QImage canvas = screen.copy(0, screen.height() / 4, screen.width(), screen.height() / 2);
+        ++watch.frames;
+        if ((plan.awayMs >= 0 && at < plan.awayMs) || reference.isNull()) {
+            reference = canvas;
+        } else if (!watch.movedAgainMs && at >= plan.backMs && canvas != reference) {
+            watch.movedAgainMs = at - plan.backMs;
+        }
+        last_ = canvas;
+    }
+    return watch;
+}
+
+} // namespace Velmora::Testing

@@ -1,0 +1,165 @@
+#include "tests/support/desktop.h"
+
+#include "tests/support/program_session.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <sys/prctl.h>
+
+#include <csignal>
+
+namespace Velmora::Testing {
+
+namespace {
+
+void Signal(qint64 pid, int signal)
+{
+    if (pid > 0) {
+        ::kill(static_cast<pid_t>(pid), signal);
+    }
+}
+
+// The servers and window managers end with the test, even when it is
+// killed.
+void EndWithThisProcess(QProcess& process)
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): prctl is the system's only way to ask for it
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+void End(QProcess& process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        Signal(process.processId(), SIGCONT); // a stopped server would not end
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+} // namespace
+
+void Desktop::StopServer() const { Signal(ServerPid(), SIGSTOP); }
+
+void Desktop::ContinueServer() const { Signal(ServerPid(), SIGCONT); }
+
+void Desktop::KillServer() const { Signal(ServerPid(), SIGKILL); }
+
+XvfbDesktop::XvfbDesktop(QString windowManager)
+    : windowManagerName_(std::move(windowManager))
+{
+    EndWithThisProcess(server_);
+    EndWithThisProcess(windowManager_);
+}
+
+XvfbDesktop::~XvfbDesktop()
+{
+    End(windowManager_);
+    End(server_);
+}
+
+bool XvfbDesktop::Start()
+{
+    // Xvfb writes the display number it took once it listens.
+    server_.start("Xvfb", { "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp" });
+    if (!server_.waitForStarted()) {
+        return false;
+    }
+    QString number;
+    const QDeadlineTimer deadline(10'000);
+    while (!number.endsWith('\n') && !deadline.hasExpired()) {
+        server_.waitForReadyRead(100);
+        number += QString::fromLatin1(server_.readAllStandardOutput());
+    }
+    if (!number.endsWith('\n')) {
+        return false;
+    }
+    qputenv("DISPLAY", ":" + number.trimmed().toLatin1());
+    if (windowManagerName_.isEmpty()) {
+        return true;
+    }
+    windowManager_.start(windowManagerName_, {});
+    if (!windowManager_.waitForStarted()) {
+        return false;
+    }
+    while (!RunTool("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }).contains("window id")) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+void XvfbDesktop::KillWindowManager() { Signal(windowManager_.processId(), SIGKILL); }
+
+WestonDesktop::WestonDesktop(bool xwayland)
+    : xwayland_(xwayland)
+{
+    EndWithThisProcess(weston_);
+}
+
+WestonDesktop::~WestonDesktop() { End(weston_); }
+
+bool WestonDesktop::Start()
+{
+    const QString socket = "velmora-wayland";
+    // Weston repaints its headless output a repaint window before the next
+    // frame is due; see on_weston.sh for why it is the whole frame here.
+    QFile config(runtime_.filePath("weston.ini"));
+    if (!config.open(QIODevice::WriteOnly) || config.write("[core]\nrepaint-window=16\n") < 0) {
+        return false;
+    }
+    config.close();
+    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime_.path());
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    weston_.setProcessEnvironment(environment);
+    weston_.setStandardOutputFile(runtime_.filePath("weston.log"));
+    weston_.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList arguments{ "--backend=headless-backend.so", "--use-pixman", "--socket=" + socket, "--width=1920",
+        "--height=1080", "--idle-time=0", "--debug", "--config=" + config.fileName() };
+    if (xwayland_) {
+        arguments << "--xwayland";
+    }
+    weston_.start("weston", arguments);
+    if (!weston_.waitForStarted()) {
+        return false;
+    }
+    const QDeadlineTimer deadline(10'000);
+    while (!QFileInfo::exists(runtime_.filePath(socket))) {
+        if (deadline.hasExpired() || weston_.state() != QProcess::Running) {
+            return false;
+        }
+        QTest::qWait(50);
+    }
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    qputenv("WAYLAND_DISPLAY", socket.toLocal8Bit());
+    qunsetenv("DISPLAY");
+    if (!xwayland_) {
+        return true;
+    }
+    // Weston names the X display it serves once it listens.
+    const QRegularExpression listening("xserver listening on display (:\\d+)");
+    for (;;) {
+        QFile log(runtime_.filePath("weston.log"));
+        if (log.open(QIODevice::ReadOnly)) {
+            const QRegularExpressionMatch found = listening.match(QString::fromLocal8Bit(log.readAll()));
+            if (found.hasMatch()) {
+                qputenv("DISPLAY", found.captured(1).toLatin1());
+                return true;
+            }
+        }
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QTest::qWait(50);
+    }
+}
+
+} // namespace Velmora::Testing

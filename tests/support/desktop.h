@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace Velmora::Testing {
+
+// A display server of the test's own, with a window manager or none, that
+// the test can stall, take the window manager from, or lose altogether. The
+// test process itself is no client of it, so that losing it ends only the
+// program under test. The current process's environment names the display
+// while the desktop runs, for the tools and connections the test opens.
+class Desktop {
+public:
+    Desktop() = default;
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+    Desktop(Desktop&&) = delete;
+    Desktop& operator=(Desktop&&) = delete;
+    virtual ~Desktop() = default;
+
+    // Starts the server (and the window manager); false when it does not
+    // come up within ten seconds.
+    virtual bool Start() = 0;
+    // The process that serves the program's display: the X server, or the
+    // compositor.
+    [[nodiscard]] virtual qint64 ServerPid() const = 0;
+    [[nodiscard]] virtual bool HasWindowManager() const = 0;
+    // Kills the window manager (SIGKILL): it leaves whatever it set on the
+    // display behind.
+    virtual void KillWindowManager() = 0;
+
+    // SIGSTOP and SIGCONT to the server.
+    void StopServer() const;
+    void ContinueServer() const;
+    // Kills the server (SIGKILL): the display is lost.
+    void KillServer() const;
+};
+
+// Xvfb on a display number of its own (-displayfd), 1280 x 800 at 24 bits,
+// under `windowManager` when one is named.
+class XvfbDesktop final : public Desktop {
+public:
+    explicit XvfbDesktop(QString windowManager);
+    ~XvfbDesktop() override;
+
+    bool Start() override;
+    [[nodiscard]] qint64 ServerPid() const override { return server_.processId(); }
+    [[nodiscard]] bool HasWindowManager() const override { return windowManager_.state() == QProcess::Running; }
+    void KillWindowManager() override;
+
+private:
+    QString windowManagerName_;
+    QProcess server_;
+    QProcess windowManager_;
+};
+
+// A headless Weston (1920 x 1080, software rendering, screenshots allowed)
+// in a runtime folder of its own; with `xwayland`, its X server too, started
+// by the first X client. Weston is the window manager of both.
+class WestonDesktop final : public Desktop {
+public:
+    explicit WestonDesktop(bool xwayland);
+    ~WestonDesktop() override;
+
+    bool Start() override;
+    [[nodiscard]] qint64 ServerPid() const override { return weston_.processId(); }
+    [[nodiscard]] bool HasWindowManager() const override { return true; }
+    void KillWindowManager() override { KillServer(); }
+
+private:
+    bool xwayland_;
+    QTemporaryDir runtime_;
+    QProcess weston_;
+};
+
+} // namespace Velmora::Testing
