@@ -36,8 +36,14 @@ void QtAnimationHost::SetTimerInterval(int milliseconds) { widgets_.timer.SetInt
 
 void QtAnimationHost::Maximize()
 {
+    const bool managed = WindowManagerRuns();
+    const QScreen* screen = widgets_.window.screen();
+    // A window maximized while a window manager ran keeps its state after the
+    // manager ends, but no longer its place: without a manager, maximized is
+    // the available area, which the window then no longer fills.
     if (widgets_.window.windowState().testFlag(Qt::WindowMaximized)
-        && !widgets_.window.windowState().testFlag(Qt::WindowMinimized)) {
+        && !widgets_.window.windowState().testFlag(Qt::WindowMinimized)
+        && (managed || screen == nullptr || widgets_.window.geometry() == screen->availableGeometry())) {
         return;
     }
     const QSize before = widgets_.window.size();
@@ -46,7 +52,7 @@ void QtAnimationHost::Maximize()
     // A window manager resizes the window some time after the request; wait
     // for that, without taking user input meanwhile. Without one nobody
     // will: no wait.
-    QDeadlineTimer deadline(WindowManagerRuns() ? MaximizeWaitMs : 0);
+    QDeadlineTimer deadline(managed ? MaximizeWaitMs : 0);
     while (widgets_.window.size() == before && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 10);
     }
