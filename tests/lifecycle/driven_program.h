@@ -86,6 +86,10 @@ class QtOnWeston final : public DrivenProgram {
 public:
     QtOnWeston(QString binary, QString platform, QString pressButtons);
     ~QtOnWeston() override;
+    QtOnWeston(const QtOnWeston&) = delete;
+    QtOnWeston& operator=(const QtOnWeston&) = delete;
+    QtOnWeston(QtOnWeston&&) = delete;
+    QtOnWeston& operator=(QtOnWeston&&) = delete;
     bool Start() override;
     void PressGo() override { Press("GO"); }
     void PressClose() override { Press("Close"); }

@@ -47,6 +47,10 @@ class XvfbDesktop final : public Desktop {
 public:
     explicit XvfbDesktop(QString windowManager);
     ~XvfbDesktop() override;
+    XvfbDesktop(const XvfbDesktop&) = delete;
+    XvfbDesktop& operator=(const XvfbDesktop&) = delete;
+    XvfbDesktop(XvfbDesktop&&) = delete;
+    XvfbDesktop& operator=(XvfbDesktop&&) = delete;
 
     bool Start() override;
     [[nodiscard]] qint64 ServerPid() const override { return server_.processId(); }
@@ -66,6 +70,10 @@ class WestonDesktop final : public Desktop {
 public:
     explicit WestonDesktop(bool xwayland);
     ~WestonDesktop() override;
+    WestonDesktop(const WestonDesktop&) = delete;
+    WestonDesktop& operator=(const WestonDesktop&) = delete;
+    WestonDesktop(WestonDesktop&&) = delete;
+    WestonDesktop& operator=(WestonDesktop&&) = delete;
 
     bool Start() override;
     [[nodiscard]] qint64 ServerPid() const override { return weston_.processId(); }
