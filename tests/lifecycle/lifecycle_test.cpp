@@ -77,10 +77,7 @@ struct OpenFault {
     const char* fault;
 };
 
-const std::array<OpenFault, 5> OpenFaults{ {
-    { Platform::X11Openbox, Event::Minimized,
-        "the program ticks on for about 170 ms after the minimize request, so the rings come back some ten "
-        "ticks on" },
+const std::array<OpenFault, 4> OpenFaults{ {
     { Platform::Xwayland, Event::Minimized, "minimized, the program still uses about 100 ms of processor time in 1.7 s" },
     { Platform::Wine, Event::ServerStopped,
         "Wine has no compositor: the timer ticks on while the display is stopped, so the rings come back ticks on" },

@@ -81,7 +81,7 @@ bool XvfbDesktop::Start()
     if (windowManagerName_.isEmpty()) {
         return true;
     }
-    windowManager_.start(windowManagerName_, {});
+    windowManager_.start(windowManagerName_, WindowManagerArguments());
     if (!windowManager_.waitForStarted()) {
         return false;
     }
@@ -92,6 +92,26 @@ bool XvfbDesktop::Start()
         QTest::qWait(50);
     }
     return true;
+}
+
+QStringList XvfbDesktop::WindowManagerArguments()
+{
+    // While openbox animates an iconify, about 170 ms, the window stays mapped
+    // and drawn shrunk: the program rightly ticks on, but no frame of it can
+    // be read off the screen, so which tick was last shown before the window
+    // went could not be told.
+    QFile settings(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+    if (windowManagerName_ != QLatin1String("openbox") || !windowManagerConfig_.isValid()
+        || !settings.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QString path = windowManagerConfig_.filePath(QStringLiteral("rc.xml"));
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    copy.write(settings.readAll().replace("<animateIconify>yes</animateIconify>", "<animateIconify>no</animateIconify>"));
+    return { QStringLiteral("--config-file"), path };
 }
 
 void XvfbDesktop::KillWindowManager() { Signal(windowManager_.processId(), SIGKILL); }

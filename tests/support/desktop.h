@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -58,7 +59,11 @@ public:
     void KillWindowManager() override;
 
 private:
+    // openbox's own settings, less the iconify animation.
+    [[nodiscard]] QStringList WindowManagerArguments();
+
     QString windowManagerName_;
+    QTemporaryDir windowManagerConfig_;
     QProcess server_;
     QProcess windowManager_;
 };
