@@ -4,8 +4,9 @@
 // canvas read from the server until it turns blue. The window opens small,
 // so the first GO also maximizes it: the time covers the maximize, the
 // canvas image, the frame pixmaps and the first frame. Reported per run and
-// as the median and worst of the runs. Arguments: the number of runs (5)
-// and "bare" to run without a window manager.
+// as the median and worst of the runs. Arguments: the number of runs (5),
+// "bare" to run without a window manager, and the program to run instead
+// of the one built beside this (any other argument).
 
 #include "tests/support/program_session.h"
 #include "tests/support/window_manager.h"
@@ -28,6 +29,17 @@ using Velmora::Testing::ProgramSession;
 
 constexpr qint64 GiveUpMs = 20000;
 
+QString Binary()
+{
+    const QStringList arguments = QCoreApplication::arguments().mid(2);
+    for (const QString& argument : arguments) {
+        if (argument != QLatin1String("bare")) {
+            return argument;
+        }
+    }
+    return QStringLiteral(VELMORA_BINARY);
+}
+
 QRgb ShownAt(QPoint point)
 {
     return QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage().pixel(0, 0);
@@ -37,7 +49,7 @@ QRgb ShownAt(QPoint point)
 // window: from a run that waits for it.
 std::optional<QPoint> FindLeftDisc()
 {
-    ProgramSession program(QStringLiteral(VELMORA_BINARY));
+    ProgramSession program(Binary());
     if (!program.Start()) {
         std::cerr << "the program's window did not appear\n";
         return std::nullopt;
@@ -62,7 +74,7 @@ std::optional<QPoint> FindLeftDisc()
 // nothing when the program did not start or the frame did not come.
 std::optional<qint64> MeasureRun(QPoint leftDisc)
 {
-    ProgramSession program(QStringLiteral(VELMORA_BINARY));
+    ProgramSession program(Binary());
     if (!program.Start()) {
         std::cerr << "the program's window did not appear\n";
         return std::nullopt;
