@@ -172,13 +172,16 @@ private:
     {
         QVERIFY2(program.Start(), "the program's window did not appear");
         program.PressGo();
+        QElapsedTimer sinceGo;
+        sinceGo.start();
         // Maximized, under a window manager after its wait for it; the
         // window may still be settling into its new size for a moment.
         RingsWatch watch;
         for (int look = 0; look < 3; ++look) {
             QTest::qWait(1000);
             view_ = program.View();
-            watch = view_->Watch(Looking(600));
+            // About a tick a refresh of the server's 60 Hz since GO.
+            watch = view_->Watch(Looking(600, static_cast<int>(sinceGo.elapsed() * 60 / 1000)));
             if (watch.fault.isEmpty() && watch.movedAgainMs) {
                 break;
             }

@@ -48,10 +48,10 @@ public:
         return shown == expected_; // RGB32 compares without the alpha byte
     }
 
-    // The likely tick first, then the ticks around it.
-    [[nodiscard]] std::optional<int> Name(const QImage& shown, int likely)
+    // The likely tick first, then the ticks around it, up to `reach` away.
+    [[nodiscard]] std::optional<int> Name(const QImage& shown, int likely, int reach)
     {
-        for (int distance = 0; distance <= 60; ++distance) {
+        for (int distance = 0; distance <= reach; ++distance) {
             for (const int tick : { likely - distance, likely + distance }) {
                 if (Shows(shown, tick)) {
                     return tick;
@@ -220,9 +220,11 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
         if (namer.IsWhite(shown)) {
             frame.tick = -1;
         } else {
+            // A watch's first frame has only a guess to go by: a start's ticks
+            // run on while the watcher waits, fewer under the sanitizers.
             const int likely
                 = lastTick ? *lastTick + (frame.presentations - lastTickPresentations) : likelyFirstTick;
-            frame.tick = namer.Name(shown, likely);
+            frame.tick = namer.Name(shown, likely, lastTick ? 60 : 600);
         }
         if (frame.tick) {
             lastTick = frame.tick;
