@@ -27,6 +27,16 @@
 
 namespace {
 
+// A canvas over the whole of `window`, shown at `size`; the window owns it.
+Velmora::Canvas* ShowCanvas(QWidget& window, QSize size)
+{
+    window.resize(size);
+    auto* canvas = new Velmora::Canvas(&window);
+    canvas->setGeometry(window.rect());
+    window.show();
+    return canvas;
+}
+
 // Writes one colour into the canvas image and presents it.
 void PresentColour(Velmora::Canvas& canvas, const QColor& colour)
 {
@@ -149,10 +159,7 @@ private slots:
         QFETCH(int, room);
         QFETCH(int, taken);
         QWidget window;
-        window.resize(320, 240);
-        auto* canvas = new Velmora::Canvas(&window);
-        canvas->setGeometry(window.rect());
-        window.show();
+        auto* canvas = ShowCanvas(window, { 320, 240 });
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         const int held = SharedMemorySegments();
@@ -180,10 +187,7 @@ private slots:
     void aFrameReachesTheWindowPixelForPixel()
     {
         QWidget window;
-        window.resize(1000, 700);
-        auto* canvas = new Velmora::Canvas(&window);
-        canvas->setGeometry(window.rect());
-        window.show();
+        auto* canvas = ShowCanvas(window, { 1000, 700 });
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QRect device = canvas->DeviceGeometry();
         QVERIFY(canvas->NewImage(device.size()));
@@ -216,10 +220,7 @@ private slots:
     void writeWaitsForTheServerToReadThePixmap()
     {
         QWidget window;
-        window.resize(320, 240);
-        auto* canvas = new Velmora::Canvas(&window);
-        canvas->setGeometry(window.rect());
-        window.show();
+        auto* canvas = ShowCanvas(window, { 320, 240 });
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(canvas->NewImage(canvas->DeviceGeometry().size()));
         auto* presenter = qobject_cast<Velmora::X11Presenter*>(canvas->Presentation());
