@@ -198,16 +198,20 @@ private:
             qPrintable(QString("the program ended after the %1: %2").arg(after, ExitProblem(program.Process()))));
         QVERIFY2(watch.fault.isEmpty(), qPrintable(watch.fault));
         QVERIFY2(watch.movedAgainMs.has_value(), qPrintable(QString("the rings stopped for good after the %1").arg(after)));
-        qInfo("after the %s the rings moved again in %lld ms (%d frames seen%s)", after,
-            static_cast<long long>(*watch.movedAgainMs), watch.frames,
+        const QString when = watch.stillUntilMs == *watch.movedAgainMs
+            ? QString("in %1 ms").arg(*watch.movedAgainMs)
+            : QString("between %1 and %2 ms").arg(watch.stillUntilMs).arg(*watch.movedAgainMs);
+        qInfo("after the %s the rings moved again %s (%d frames seen%s)", after, qPrintable(when), watch.frames,
             view_->SeesEveryFrame() ? QString(", tick %1 after tick %2")
                                           .arg(watch.tickBack.value_or(-1))
                                           .arg(watch.tickBeforeBack.value_or(-1))
                                           .toLatin1()
                                           .constData()
                                     : "");
-        QVERIFY2(*watch.movedAgainMs <= BackWithinMs,
-            qPrintable(QString("the rings moved again %1 ms after the %2").arg(*watch.movedAgainMs).arg(after)));
+        // Failed only when a look certainly taken that late still showed
+        // the rings where they stood.
+        QVERIFY2(watch.stillUntilMs <= BackWithinMs,
+            qPrintable(QString("the rings still stood %1 ms after the %2").arg(watch.stillUntilMs).arg(after)));
         lastTick_ = watch.lastTick.value_or(lastTick_);
     }
 

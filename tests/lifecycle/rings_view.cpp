@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -108,6 +109,7 @@ RingsWatch XServerRingsView::Watch(const WatchPlan& plan)
         if (isBack) {
             watch.tickBack = frame.tick;
             watch.movedAgainMs = Ms(frame.readNs - backNs);
+            watch.stillUntilMs = *watch.movedAgainMs;
         }
         // Each presentation shows the next tick's frame. Where the display
         // went away and came back, the window may show its last frame again
@@ -158,9 +160,18 @@ RingsWatch CompositorRingsView::Watch(const WatchPlan& plan)
     QElapsedTimer clock;
     clock.start();
     const Schedule schedule(plan);
-    // What the rings moved from: the last look before the display went
-    // away, or else the last look before this watch.
-    QImage reference = last_;
+    // A look asked for while the compositor is stopped is taken once it
+    // goes on, so it counts as a look after `backMs`; the margin lets the
+    // stop land first.
+    constexpr qint64 StopLandsMs = 50;
+    const auto takenAfterBack = [&plan](qint64 at) {
+        return plan.awayMs < 0 || at >= plan.backMs || at >= plan.awayMs + StopLandsMs;
+    };
+    // What the rings must move on from: without an away, the last look of
+    // the watch before; across one, the first look taken after it, as the
+    // compositor may show a frame the program sent before the stop only
+    // once it goes on.
+    QImage reference = plan.awayMs < 0 ? last_ : QImage();
     while (clock.elapsed() < plan.milliseconds) {
         // The compositor takes the picture at its first repaint after the
         // request, long before the picture is written and read back here.
@@ -172,12 +183,19 @@ RingsWatch CompositorRingsView::Watch(const WatchPlan& plan)
         // Below the panel, the title bar and the row of controls.
         const QImage canvas = screen.copy(0, screen.height() / 4, screen.width(), screen.height() / 2);
         ++watch.frames;
-        if ((plan.awayMs >= 0 && at < plan.awayMs) || reference.isNull()) {
-            reference = canvas;
-        } else if (!watch.movedAgainMs && at >= plan.backMs && canvas != reference) {
-            watch.movedAgainMs = at - plan.backMs;
-        }
         last_ = canvas;
+        if (watch.movedAgainMs || !takenAfterBack(at)) {
+            continue;
+        }
+        // Two looks alike show the rings stood still between them; a first
+        // look alone shows nothing yet.
+        if (reference.isNull()) {
+            reference = canvas;
+        } else if (canvas == reference) {
+            watch.stillUntilMs = std::max<qint64>(at - plan.backMs, 0);
+        } else {
+            watch.movedAgainMs = std::max<qint64>(at - plan.backMs, 0);
+        }
     }
     return watch;
 }

@@ -51,6 +51,11 @@ struct RingsWatch {
     // From `backMs` to the first frame that shows the rings on from where
     // they stood; nothing when they did not move.
     std::optional<qint64> movedAgainMs;
+    // From `backMs` to the last look that still showed them where they
+    // stood. A view that sees every frame sees the move itself, and this
+    // equals `movedAgainMs`; one that only looks now and then knows the
+    // rings moved somewhere between the two.
+    qint64 stillUntilMs = 0;
     // Where a view tells each frame's tick: the last one seen, the last one
     // seen before `backMs`, and the first new one after it.
     std::optional<int> lastTick;
