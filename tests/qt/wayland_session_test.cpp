@@ -329,8 +329,21 @@ private slots:
         QVERIFY2(at.has_value(), "the compositor does not show the last frame");
         qInfo("the %dx%d frame of tick %lld is on the %dx%d output at (%d, %d)", expected.width(), expected.height(),
             static_cast<long long>(stoppedAt - 1), screen.width(), screen.height(), at->x(), at->y());
-        // Below the controls: the Close button's row shows above the frame.
+        // Below the controls: the Close button's row shows above the frame,
+        // and right of the button the row is the window's own colour across
+        // the whole width the window grew to.
         QVERIFY(at->y() > close->height());
+        const QColor background = form.palette().color(QPalette::Window);
+        for (int y = at->y() - close->height() - 1; y < at->y(); ++y) {
+            for (int x = at->x() + close->geometry().right() + 1; x < at->x() + form.width(); ++x) {
+                if (screen.pixelColor(x, y) != background) {
+                    QFAIL(qPrintable(QString("the row of controls shows %1 at (%2, %3) of the output, not the "
+                                             "window's %4")
+                                         .arg(screen.pixelColor(x, y).name(), QString::number(x), QString::number(y),
+                                             background.name())));
+                }
+            }
+        }
         // And it stays there.
         QCOMPARE(Screenshot().copy(QRect(*at, expected.size())), expected);
 

@@ -24,9 +24,13 @@ bool WindowPages::eventFilter(QObject* watched, QEvent* event)
     // it does not have yet (the window crashed as it was first shown).
     if (watched == &window_ && event->type() == QEvent::Resize && CurrentWindowSystem() == WindowSystem::X11) {
         // Qt sizes the backing store to the window at its next paint; sized
-        // here first, it keeps this one.
+        // here first, it keeps this one. A store Qt resizes itself it paints
+        // whole: so must this one be, as the server need not report the new
+        // part of the window exposed (Xwayland's rootless windows grow
+        // without it, and the new part showed black).
         if (QBackingStore* store = window_.backingStore(); store != nullptr && store->size() != window_.size()) {
             store->resize(window_.size());
+            window_.update();
             if (auto* image = dynamic_cast<QImage*>(store->paintDevice()); image != nullptr && !image->isNull()) {
                 PagedMemory::MapPages(image->bits(), static_cast<std::size_t>(image->sizeInBytes()));
             }
