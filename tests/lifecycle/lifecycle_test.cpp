@@ -77,8 +77,7 @@ struct OpenFault {
     const char* fault;
 };
 
-const std::array<OpenFault, 4> OpenFaults{ {
-    { Platform::Xwayland, Event::Minimized, "minimized, the program still uses about 100 ms of processor time in 1.7 s" },
+const std::array<OpenFault, 3> OpenFaults{ {
     { Platform::Wine, Event::ServerStopped,
         "Wine has no compositor: the timer ticks on while the display is stopped, so the rings come back ticks on" },
     { Platform::Wine, Event::Minimized, "the timer ticks on while minimized, so the rings come back ticks on" },
@@ -96,6 +95,9 @@ const std::array<Row, 7> Rows{ {
     { "display server stopped 2 s", Event::ServerStopped, 2000, {} },
     { "minimized 2 s and restored through the window manager", Event::Minimized, 2000,
         { LeftOut{ Platform::X11Alone, "without a window manager nothing carries out a minimize request" },
+            LeftOut{ Platform::Xwayland,
+                "Weston's X window manager does not carry out a minimize request: the window stays on screen "
+                "in its normal state, and the rings rightly turn on" },
             LeftOut{ Platform::Wayland,
                 "only the compositor's own shell minimizes a Wayland window, and nothing outside it can ask "
                 "it to" } } },
