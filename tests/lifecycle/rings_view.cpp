@@ -172,7 +172,11 @@ RingsWatch CompositorRingsView::Watch(const WatchPlan& plan)
     // compositor may show a frame the program sent before the stop only
     // once it goes on.
     QImage reference = plan.awayMs < 0 ? last_ : QImage();
-    while (clock.elapsed() < plan.milliseconds) {
+    // Where looks take longer than the watch (a slow build under load),
+    // it goes on until one look could be compared with the one before.
+    constexpr qint64 ToCompareMs = 10'000;
+    bool compared = false;
+    while (clock.elapsed() < plan.milliseconds || (!compared && clock.elapsed() < plan.milliseconds + ToCompareMs)) {
         // The compositor takes the picture at its first repaint after the
         // request, long before the picture is written and read back here.
         const qint64 at = clock.elapsed();
@@ -189,6 +193,7 @@ RingsWatch CompositorRingsView::Watch(const WatchPlan& plan)
         }
         // Two looks alike show the rings stood still between them; a first
         // look alone shows nothing yet.
+        compared = !reference.isNull();
         if (reference.isNull()) {
             reference = canvas;
         } else if (canvas == reference) {
