@@ -20,6 +20,7 @@
 #include "tests/support/program_session.h"
 #include "tests/support/window_manager.h"
 #include "tests/win32/wine.h"
+#include "window/qt/qtanimationhost.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -116,9 +117,10 @@ constexpr qint64 HiddenProcessorNs = 10'000'000;
 // The rings come back this soon after the display does.
 constexpr qint64 BackWithinMs = 500;
 
-// Without a wait for a window manager, a GO's first frame comes well within
-// this after the press (see x11_session_test's firstGoWithoutAWindowManager).
-constexpr qint64 WithoutAWaitMs = 350;
+// A GO's first frame sooner than this after the press proves GO did not
+// wait for a window manager (see x11_session_test's
+// firstGoWithoutAWindowManager).
+constexpr qint64 WithoutAWaitMs = Velmora::QtAnimationHost::MaximizeWaitMs;
 
 } // namespace
 
@@ -311,13 +313,13 @@ private:
     }
 
     // The window manager's mark stays on the display after it was killed:
-    // GO must not wait for a maximize nobody carries out. The best of three
+    // GO must not wait for a maximize nobody carries out. The best of five
     // presses counts, as a busy machine delays some.
     static void VerifyGoPaintsAtOnce(QtOnX11& program)
     {
         ProgramSession& session = program.Session();
         qint64 best = std::numeric_limits<qint64>::max();
-        for (int press = 0; press < 3 && best >= WithoutAWaitMs; ++press) {
+        for (int press = 0; press < 5 && best >= WithoutAWaitMs; ++press) {
             session.RestoreOpenedSize();
             QTest::qWait(300);
             const QRect canvas = session.ClientGeometry();

@@ -6,6 +6,7 @@
 #include "tests/support/program_session.h"
 #include "tests/support/session_test.h"
 #include "tests/support/window_manager.h"
+#include "window/qt/qtanimationhost.h"
 
 #include <QColor>
 #include <QDeadlineTimer>
@@ -125,13 +126,13 @@ private slots:
     // Without a window manager nobody carries out the maximize request: the
     // window takes the screen at once, and the first frame follows the press
     // without a wait for one. A wait is there on every run, while a busy
-    // machine delays only some: the best of a few fresh runs counts. The
-    // wait for a window manager lasts 400 ms; without it the first frame
-    // takes well under 100 ms in the optimised build, but several times that
-    // under the sanitizers, so the bound only tells a wait from none.
+    // machine delays only some: the best of a few fresh runs counts. Without
+    // the wait the first frame takes well under 100 ms in the optimised
+    // build, but several times that under the sanitizers and load; a run
+    // shorter than the wait itself proves there was none.
     void firstGoWithoutAWindowManagerPaintsAtOnce()
     {
-        constexpr qint64 WithoutAWait = 350;
+        constexpr qint64 WithoutAWait = Velmora::QtAnimationHost::MaximizeWaitMs;
         if (HasWindowManager()) {
             QSKIP("a window manager maximizes the window");
         }

@@ -22,10 +22,6 @@ namespace Velmora {
 
 namespace {
 
-// How long a running window manager gets to carry out a maximize request
-// before the window takes the screen's available area by itself.
-constexpr int MaximizeWaitMs = 400;
-
 } // namespace
 
 void QtAnimationHost::StopTimer() { widgets_.timer.Stop(); }

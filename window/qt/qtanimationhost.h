@@ -32,6 +32,10 @@ struct HostWidgets {
 // own resolution and never scaled.
 class QtAnimationHost : public AnimationHost {
 public:
+    // How long a running window manager gets to carry out a maximize request
+    // before the window takes the screen's available area by itself.
+    static constexpr int MaximizeWaitMs = 400;
+
     explicit QtAnimationHost(HostWidgets widgets)
         : widgets_(widgets)
     {
