@@ -10,8 +10,13 @@
 
 #include <tlhelp32.h>
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,7 +33,7 @@ DWORD FindProcess(const wchar_t* executable)
     DWORD found = 0;
     for (BOOL more = Process32FirstW(snapshot, &entry); more != FALSE && found == 0;
          more = Process32NextW(snapshot, &entry)) {
-        if (lstrcmpiW(entry.szExeFile, executable) == 0) {
+        if (lstrcmpiW(std::data(entry.szExeFile), executable) == 0) {
             found = entry.th32ProcessID;
         }
     }
@@ -47,19 +52,19 @@ std::vector<void*> TakeFreeRanges(HANDLE process, std::uintptr_t largest, std::u
     SYSTEM_INFO system{};
     GetSystemInfo(&system);
     std::vector<void*> taken;
-    auto address = reinterpret_cast<std::uintptr_t>(system.lpMinimumApplicationAddress);
-    const auto end = reinterpret_cast<std::uintptr_t>(system.lpMaximumApplicationAddress);
+    auto address = std::bit_cast<std::uintptr_t>(system.lpMinimumApplicationAddress);
+    const auto end = std::bit_cast<std::uintptr_t>(system.lpMaximumApplicationAddress);
     MEMORY_BASIC_INFORMATION range{};
-    while (address < end
-        && VirtualQueryEx(process, reinterpret_cast<void*>(address), &range, sizeof range) == sizeof range) {
-        const auto base = reinterpret_cast<std::uintptr_t>(range.BaseAddress);
+    while (
+        address < end && VirtualQueryEx(process, std::bit_cast<void*>(address), &range, sizeof range) == sizeof range) {
+        const auto base = std::bit_cast<std::uintptr_t>(range.BaseAddress);
         const std::uintptr_t next = base + range.RegionSize;
         const std::uintptr_t first = (base + Granularity - 1) & ~(Granularity - 1);
         if (range.State == MEM_FREE && range.RegionSize < largest && first < next) {
             const std::uintptr_t size = (next - first) & ~(Granularity - 1);
             void* block = size == 0
                 ? nullptr
-                : VirtualAllocEx(process, reinterpret_cast<void*>(first), size, MEM_RESERVE, PAGE_NOACCESS);
+                : VirtualAllocEx(process, std::bit_cast<void*>(first), size, MEM_RESERVE, PAGE_NOACCESS);
             if (block != nullptr) {
                 taken.push_back(block);
                 bytes += size;
@@ -75,28 +80,30 @@ std::vector<void*> TakeFreeRanges(HANDLE process, std::uintptr_t largest, std::u
 int wmain(int argc, wchar_t** argv)
 {
     if (argc != 2) {
-        std::fputs("usage: address_space_filler PROGRAM.exe\n", stderr);
+        static_cast<void>(std::fputs("usage: address_space_filler PROGRAM.exe\n", stderr));
         return 2;
     }
-    const DWORD id = FindProcess(argv[1]);
+    const DWORD id = FindProcess(std::span(argv, static_cast<std::size_t>(argc))[1]);
     HANDLE process = id == 0 ? nullptr : OpenProcess(PROCESS_VM_OPERATION | PROCESS_QUERY_INFORMATION, FALSE, id);
     if (process == nullptr) {
-        std::fputs("no such program is running\n", stderr);
+        static_cast<void>(std::fputs("no such program is running\n", stderr));
         return 1;
     }
     std::uintptr_t bytes = 0;
     const std::vector<void*> taken = TakeFreeRanges(process, std::uintptr_t{ 1 } << 32U, bytes);
-    std::printf("taken %llu bytes in %llu blocks\n", static_cast<unsigned long long>(bytes),
-        static_cast<unsigned long long>(taken.size()));
-    std::fflush(stdout);
+    const std::string taking
+        = "taken " + std::to_string(bytes) + " bytes in " + std::to_string(taken.size()) + " blocks\n";
+    static_cast<void>(std::fputs(taking.c_str(), stdout));
+    static_cast<void>(std::fflush(stdout));
 
-    char buffer[256];
+    std::array<char, 256> buffer{};
     DWORD read = 0;
-    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &read, nullptr) != FALSE && read > 0) { }
+    while (
+        ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer.data(), buffer.size(), &read, nullptr) != FALSE && read > 0) { }
     for (void* block : taken) {
         VirtualFreeEx(process, block, 0, MEM_RELEASE);
     }
     CloseHandle(process);
-    std::puts("given back");
+    static_cast<void>(std::puts("given back"));
     return taken.empty() ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -20,12 +21,12 @@ std::string Utf8(const std::wstring& wide)
 
 BOOL CALLBACK PrintShownText(HWND control, LPARAM /*unused*/)
 {
-    wchar_t windowClass[16]{};
-    GetClassNameW(control, windowClass, 16);
-    if (lstrcmpiW(windowClass, L"STATIC") == 0 && IsWindowVisible(control) != FALSE) {
+    std::array<wchar_t, 16> windowClass{};
+    GetClassNameW(control, windowClass.data(), static_cast<int>(windowClass.size()));
+    if (lstrcmpiW(windowClass.data(), L"STATIC") == 0 && IsWindowVisible(control) != FALSE) {
         std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
         text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-        std::printf("%s\n", Utf8(text).c_str());
+        static_cast<void>(std::puts(Utf8(text).c_str()));
     }
     return TRUE;
 }
@@ -34,9 +35,9 @@ BOOL CALLBACK PrintShownText(HWND control, LPARAM /*unused*/)
 
 int main()
 {
-    const HWND form = FindWindowW(L"VelmoraMyForm", nullptr);
+    HWND form = FindWindowW(L"VelmoraMyForm", nullptr);
     if (form == nullptr) {
-        std::puts("no window");
+        static_cast<void>(std::puts("no window"));
         return 1;
     }
     EnumChildWindows(form, &PrintShownText, 0);
