@@ -16,9 +16,9 @@
 #include "tests/support/session_test.h"
 #include "tests/support/window_manager.h"
 #include "tests/win32/wine.h"
+#include "tests/win32/wine_session.h"
 #include "window/design/picturenote.h"
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -240,14 +239,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    const QApplication app(argc, argv);
-    if (const auto reason = Velmora::Testing::LoaderCannotRunHere(qEnvironmentVariable("VELMORA_WINE"))) {
-        std::cout << "SKIPPED: " << reason->toStdString() << '\n';
-        return 77;
-    }
-    WineMemoryTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return Velmora::Testing::RunWineSessionTest<WineMemoryTest>(argc, argv); }
 #include "wine_memory_test.moc"
