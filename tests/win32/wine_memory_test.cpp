@@ -11,6 +11,7 @@
 // VELMORA_ADDRESS_SPACE_FILLER and VELMORA_SHOWN_TEXTS the Windows helpers.
 // Exits 77 (skipped) when the machine cannot run the loader at all.
 
+#include "tests/support/area_colour.h"
 #include "tests/support/process_status.h"
 #include "tests/support/program_session.h"
 #include "tests/support/session_test.h"
@@ -100,22 +101,6 @@ private:
     bool limited_ = false;
 };
 
-// The bounding box of the note's red text in the client area, in client
-// coordinates; empty when none is shown.
-QRect NoteOnScreen(const QImage& client)
-{
-    QRect note;
-    for (int y = 0; y < client.height(); ++y) {
-        for (int x = 0; x < client.width(); ++x) {
-            const QColor pixel = client.pixelColor(x, y);
-            if (pixel.green() * 2 < pixel.red() && pixel.blue() * 5 < pixel.red() * 3) {
-                note |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return note;
-}
-
 // The texts of the static controls the program's window shows, as another
 // program reads them.
 std::vector<std::string> ShownTexts()
@@ -170,7 +155,7 @@ private:
         const QDeadlineTimer deadline(5000);
         while (note.isEmpty() && !deadline.hasExpired()) {
             QTest::qWait(100);
-            note = NoteOnScreen(Client());
+            note = Velmora::Testing::NoteTextBox(Client());
         }
         return note;
     }
@@ -230,7 +215,7 @@ private slots:
         const QImage turning = Canvas();
         QTest::qWait(300);
         QVERIFY2(Canvas() != turning, "the rings do not turn");
-        QVERIFY2(NoteOnScreen(Client()).isEmpty(), "the note stays while the rings turn");
+        QVERIFY2(Velmora::Testing::NoteTextBox(Client()).isEmpty(), "the note stays while the rings turn");
 
         Keys({ "Tab", "Return" }); // Enter on Close, after GO
         QVERIFY(Program().WaitForExit(10'000));
