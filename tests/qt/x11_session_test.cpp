@@ -8,7 +8,6 @@
 #include "tests/support/window_manager.h"
 #include "window/qt/qtanimationhost.h"
 
-#include <QColor>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -33,19 +32,9 @@ public:
 
 private:
     // The note's red text in the client area, as a bounding box.
-    [[nodiscard]] QRect NoteOnScreen(const QRect& client) const
+    [[nodiscard]] static QRect NoteOnScreen(const QRect& client)
     {
-        const QImage shown = ProgramSession::CaptureScreen().copy(client);
-        QRect note;
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x) {
-                const QColor pixel = shown.pixelColor(x, y);
-                if (pixel.green() * 2 < pixel.red() && pixel.blue() * 5 < pixel.red() * 3) {
-                    note |= QRect(x, y, 1, 1);
-                }
-            }
-        }
-        return note;
+        return Velmora::Testing::NoteTextBox(ProgramSession::CaptureScreen().copy(client));
     }
 
     // The note lies inside the client area and the screen, clear of their

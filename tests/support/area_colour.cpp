@@ -1,5 +1,7 @@
 #include "tests/support/area_colour.h"
 
+#include <QColor>
+
 namespace Velmora::Testing {
 
 QString FirstPixelNotOf(const QImage& image, const QRect& area, QRgb colour, const QString& what)
@@ -19,6 +21,20 @@ QString FirstPixelNotOf(const QImage& image, const QRect& area, QRgb colour, con
         }
     }
     return {};
+}
+
+QRect NoteTextBox(const QImage& image)
+{
+    QRect note;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.green() * 2 < pixel.red() && pixel.blue() * 5 < pixel.red() * 3) {
+                note |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return note;
 }
 
 } // namespace Velmora::Testing

@@ -44,18 +44,27 @@ const flags = [
 // pixel, as a laptop set to that scale has, and a window of that size in
 // CSS pixels; pages then open with `viewport: null`. (A context's emulated
 // deviceScaleFactor lays the page out in CSS pixels and scales the result,
-// which no real screen does.)
-export async function launch(screen) {
+// which no real screen does.) `engine` flags go to the browser's JavaScript
+// engine.
+export async function launch(screen, engine = []) {
   const args = screen
     ? [...flags, `--force-device-scale-factor=${screen.ratio}`, `--window-size=${screen.width},${screen.height}`]
-    : flags;
+    : [...flags];
+  if (engine.length) args.push(`--js-flags=${engine.join(' ')}`);
   return chromium.launch({ executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium', args });
 }
 
-// What the page's view shows, as the browser composes it, in device pixels.
-export async function screenshot(page) {
+// What the page's view shows, as the browser composes it, in device pixels;
+// with `cssPixels`, composed anew at one pixel to a CSS pixel, for a view
+// too large to capture whole.
+export async function screenshot(page, cssPixels = false) {
+  const request = { format: 'png' };
+  if (cssPixels) {
+    const view = await page.evaluate(() => ({ width: innerWidth, height: innerHeight, ratio: devicePixelRatio }));
+    request.clip = { x: 0, y: 0, width: view.width, height: view.height, scale: 1 / view.ratio };
+  }
   const session = await page.context().newCDPSession(page);
-  const shot = await session.send('Page.captureScreenshot', { format: 'png' });
+  const shot = await session.send('Page.captureScreenshot', request);
   await session.detach();
   return decodePng(Buffer.from(shot.data, 'base64'));
 }

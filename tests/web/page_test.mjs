@@ -6,7 +6,7 @@
 // display of that scale.
 
 import { serve, launch, openPage, screenshot } from './browser.mjs';
-import { check, finish, expectedHashes as nativeHashes } from './checks.mjs';
+import { check, finish, expectedHashes as nativeHashes, notePlacement } from './checks.mjs';
 
 const [build, webFrames, port, kind, argument] = process.argv.slice(2);
 const expectedHashes = (...frames) => nativeHashes(webFrames, ...frames);
@@ -18,36 +18,6 @@ const canvasHash = (page) => page.evaluate(() => {
   return velmoraRecord.fnv(velmoraRecord.pixels(canvas));
 });
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
-
-// The note is whole, and keeps the design's gap, scaled as the controls are
-// by the page's font, from the row and the page's edges: beside Close, level
-// with it, where its line fits, otherwise wrapped under the buttons.
-async function notePlacement(page, beside) {
-  // The browser sends a resize event before its next frame's callbacks.
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
-  const placed = await page.evaluate(() => {
-    const box = (id) => document.getElementById(id).getBoundingClientRect();
-    const probe = document.createElement('span');
-    probe.textContent = 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ';
-    probe.style.position = 'absolute';
-    probe.style.whiteSpace = 'nowrap';
-    document.body.appendChild(probe);
-    const fontWidth = probe.getBoundingClientRect().width / 52;
-    probe.remove();
-    const n = document.getElementById('labelNote');
-    return {
-      gap: Math.round(12 * fontWidth / 6), close: box('buttonClose').toJSON(), note: box('labelNote').toJSON(),
-      clientWidth: document.documentElement.clientWidth,
-      whole: n.scrollWidth <= n.clientWidth && n.scrollHeight <= n.clientHeight,
-    };
-  });
-  const { gap, close, note, clientWidth } = placed;
-  const where = beside
-    ? note.left === close.right + gap && note.top === close.top && note.height === close.height
-    : note.left === gap && note.top === close.bottom + gap && note.right === clientWidth - gap;
-  check(where && placed.whole, `at ${clientWidth} CSS pixels the note is whole, ${beside ? 'beside Close' : 'wrapped under the buttons'}`,
-    JSON.stringify(placed));
-}
 
 // Start state, keyboard, GO, the canvas in device pixels, the frames and
 // their pace, editing, a bad step, Close.

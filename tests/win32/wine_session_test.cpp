@@ -11,10 +11,10 @@
 #include "tests/support/window_manager.h"
 #include "tests/win32/win32_canvas.h"
 #include "tests/win32/wine.h"
+#include "tests/win32/wine_session.h"
 #include "window/design/layout.h"
 #include "window/qt/framepainter.h"
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -23,7 +23,6 @@
 #include <QScreen>
 #include <QTest>
 
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -326,14 +325,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    const QApplication app(argc, argv);
-    if (const auto reason = Velmora::Testing::LoaderCannotRunHere(qEnvironmentVariable("VELMORA_WINE"))) {
-        std::cout << "SKIPPED: " << reason->toStdString() << '\n';
-        return 77;
-    }
-    WineSessionTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return Velmora::Testing::RunWineSessionTest<WineSessionTest>(argc, argv); }
 #include "wine_session_test.moc"

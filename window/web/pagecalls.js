@@ -26,6 +26,15 @@ mergeInto(LibraryManager.library, {
     deviceEdge: function (cssPixels) {
       return Math.round(cssPixels * window.devicePixelRatio);
     },
+    // Puts a copy of the canvas element, its attributes and place, with no
+    // context yet, where the canvas is.
+    replaceCanvas: function () {
+      var canvas = VelmoraPage.elements[4];
+      var fresh = canvas.cloneNode(false);
+      canvas.replaceWith(fresh);
+      VelmoraPage.elements[4] = fresh;
+      return fresh;
+    },
   },
 
   velmora_measure_font: function (sample, width, height) {
@@ -160,14 +169,36 @@ mergeInto(LibraryManager.library, {
     return VelmoraPage.deviceEdge([bounds.left, bounds.top, bounds.right, bounds.bottom][edge]);
   },
 
+  // The browser makes a canvas's pixels at its first drawing; one it cannot
+  // make them for loses its context there, keeps it lost until the browser
+  // restores it, some time later, and shows a broken picture meanwhile. A
+  // copy of the canvas element, with a context of its own, takes the place
+  // of such a canvas at once. One left without pixels is sized 0 x 0: the
+  // page shows through, as before the first GO.
   velmora_new_canvas_image__deps: ['$VelmoraPage'],
   velmora_new_canvas_image: function (width, height) {
-    var canvas = VelmoraPage.elements[4];
-    canvas.width = width;
-    canvas.height = height;
-    VelmoraPage.context = canvas.getContext('2d', { alpha: false });
-    VelmoraPage.image = null;
-    return VelmoraPage.context !== null && canvas.width === width && canvas.height === height;
+    var page = VelmoraPage;
+    var lost = function (context) { return !context || (context.isContextLost && context.isContextLost()); };
+    var canvas = page.elements[4];
+    page.image = null;
+    page.context = null;
+    if (lost(canvas.getContext('2d', { alpha: false }))) canvas = page.replaceCanvas();
+    try {
+      canvas.width = width;
+      canvas.height = height;
+      var context = canvas.getContext('2d', { alpha: false });
+      if (!lost(context)) context.clearRect(0, 0, 1, 1);
+      if (!lost(context) && canvas.width === width && canvas.height === height) {
+        page.context = context;
+        return true;
+      }
+    } catch (error) {
+      // Some browsers refuse such a canvas outright.
+    }
+    canvas = page.replaceCanvas();
+    canvas.width = 0;
+    canvas.height = 0;
+    return false;
   },
 
   velmora_fill_canvas__deps: ['$VelmoraPage'],

@@ -1,12 +1,14 @@
 #include "window/web/webanimationhost.h"
 
 #include "window/design/colours.h"
+#include "window/design/picturenote.h"
 #include "window/design/pixelpainter.h"
 #include "window/web/pagecalls.h"
 #include "window/web/pagecolours.h"
 #include "window/web/stepnote.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -100,7 +102,14 @@ void WebAnimationHost::PlaceCanvas() const
 
 bool WebAnimationHost::NewCanvasImage(int width, int height)
 {
-    return width > 0 && height > 0 && velmora_new_canvas_image(width, height);
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    if (!velmora_new_canvas_image(width, height)) {
+        ReportNoMemoryForPicture();
+        return false;
+    }
+    return true;
 }
 
 void WebAnimationHost::ClearCanvasImage() { velmora_fill_canvas(PackedRgb(ToRgb(Colour::White))); }
@@ -110,21 +119,42 @@ bool WebAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int h
     if (width <= 0 || height <= 0) {
         return false;
     }
-    const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (pixels != offscreen_.size()) {
-        offscreen_.clear();
-        offscreen_.shrink_to_fit();
-        offscreen_.resize(pixels);
+    // The module's memory grows to hold a larger frame, as far as the
+    // browser lets it; the old frame goes first, so that it does not stand
+    // in the new one's way.
+    const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (pixels != offscreenPixels_) {
+        offscreen_.reset();
+        offscreenPixels_ = 0;
+        if (pixels <= SIZE_MAX / sizeof(std::uint32_t)) {
+            // Not operator new, which without exceptions ends the module
+            // where the memory cannot grow, even the non-throwing one.
+            const std::size_t bytes = static_cast<std::size_t>(pixels) * sizeof(std::uint32_t);
+            // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
+            offscreen_.reset(static_cast<std::uint32_t*>(std::malloc(bytes)));
+        }
+        if (!offscreen_) {
+            ReportNoMemoryForPicture();
+            return false;
+        }
+        offscreenPixels_ = pixels;
     }
     offscreenWidth_ = width;
     offscreenHeight_ = height;
-    PaintShapes(shapes, { offscreen_.data(), width, height, width }, RgbaBytesColours());
+    PaintShapes(shapes, { offscreen_.get(), width, height, width }, RgbaBytesColours());
     return true;
+}
+
+void WebAnimationHost::ReportNoMemoryForPicture()
+{
+    // The cycle stops here, with no frame requested: nothing else would
+    // tell a still canvas from turning rings that failed.
+    note_.Show(std::string(PictureMemoryNote));
 }
 
 void WebAnimationHost::CopyOffscreenToCanvas()
 {
-    velmora_put_pixels(offscreen_.data(), offscreenWidth_, offscreenHeight_);
+    velmora_put_pixels(offscreen_.get(), offscreenWidth_, offscreenHeight_);
 }
 
 // The browser shows the canvas's new pixels with the frame whose callback
@@ -157,8 +187,8 @@ void WebAnimationHost::Release()
 {
     velmora_cancel_frame();
     velmora_release_canvas_image();
-    offscreen_.clear();
-    offscreen_.shrink_to_fit();
+    offscreen_.reset();
+    offscreenPixels_ = 0;
     offscreenWidth_ = 0;
     offscreenHeight_ = 0;
 }

@@ -4,8 +4,9 @@
 #include "window/design/steptext.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace Velmora {
 
@@ -16,7 +17,8 @@ class StepNote;
 // that each tick paints and copies onto the canvas.
 class WebAnimationHost final : public AnimationHost {
 public:
-    // `note` tells why a step text is not taken.
+    // `note` tells why a step text is not taken, or that the picture cannot
+    // be made.
     explicit WebAnimationHost(StepNote& note);
 
     void StopTimer() override;
@@ -48,6 +50,8 @@ public:
 
 private:
     void PlaceCanvas() const;
+    // Says where the step note stands that the picture cannot be made.
+    void ReportNoMemoryForPicture();
     // The browser language's separators, asked for once, when first needed.
     const NumberConventions& User();
 
@@ -58,8 +62,10 @@ private:
     int canvasWidth_ = 0;
     int canvasHeight_ = 0;
     // The off-screen image: kept across ticks, so that a tick neither
-    // allocates nor makes the module's memory grow.
-    std::vector<std::uint32_t> offscreen_;
+    // allocates nor makes the module's memory grow. Allocated with malloc,
+    // which says when the memory cannot grow instead of ending the module.
+    std::unique_ptr<std::uint32_t, decltype(&std::free)> offscreen_{ nullptr, &std::free };
+    std::uint64_t offscreenPixels_ = 0;
     int offscreenWidth_ = 0;
     int offscreenHeight_ = 0;
     // The note for the step text ParseNumber last refused, from that one

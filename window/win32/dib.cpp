@@ -1,5 +1,6 @@
 #include "window/win32/dib.h"
 
+#include <new>
 #include <utility>
 
 namespace Velmora {
@@ -25,9 +26,10 @@ std::unique_ptr<Dib> Dib::Create(int width, int height)
     if (!dc) {
         return nullptr;
     }
+    // Short of memory the heap may be too: no exception leaves the shell.
     std::unique_ptr<Dib> dib(
-        new Dib(std::move(bitmap), static_cast<std::uint32_t*>(bits), std::move(dc), width, height));
-    if (!dib->selection_.IsSelected()) {
+        new (std::nothrow) Dib(std::move(bitmap), static_cast<std::uint32_t*>(bits), std::move(dc), width, height));
+    if (!dib || !dib->selection_.IsSelected()) {
         return nullptr;
     }
     return dib;
