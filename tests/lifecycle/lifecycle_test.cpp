@@ -77,13 +77,11 @@ struct OpenFault {
     const char* fault;
 };
 
-const std::array<OpenFault, 4> OpenFaults{ {
+const std::array<OpenFault, 3> OpenFaults{ {
     { Platform::Xwayland, Event::Minimized, "minimized, the program still uses about 100 ms of processor time in 1.7 s" },
     { Platform::Wine, Event::ServerStopped,
         "Wine has no compositor: the timer ticks on while the display is stopped, so the rings come back ticks on" },
     { Platform::Wine, Event::Minimized, "the timer ticks on while minimized, so the rings come back ticks on" },
-    { Platform::Wine, Event::WindowManagerKilled,
-        "after the window manager is killed, Close (Tab, Return) does not end the program within 10 s" },
 } };
 
 constexpr const char* WestonIsTheWindowManager
