@@ -77,11 +77,10 @@ struct OpenFault {
     const char* fault;
 };
 
-const std::array<OpenFault, 3> OpenFaults{ {
+const std::array<OpenFault, 2> OpenFaults{ {
     { Platform::Xwayland, Event::Minimized, "minimized, the program still uses about 100 ms of processor time in 1.7 s" },
     { Platform::Wine, Event::ServerStopped,
         "Wine has no compositor: the timer ticks on while the display is stopped, so the rings come back ticks on" },
-    { Platform::Wine, Event::Minimized, "the timer ticks on while minimized, so the rings come back ticks on" },
 } };
 
 constexpr const char* WestonIsTheWindowManager
@@ -265,7 +264,7 @@ private:
         const qint64 pid = program.Process().processId();
         qint64 hiddenFrom = -1;
         qint64 hiddenTo = -1;
-        const RingsWatch watch = view_->Watch(LookingAcross(
+        WatchPlan plan = LookingAcross(
             awayMs,
             [&] {
                 program.Minimize();
@@ -276,7 +275,15 @@ private:
                 hiddenTo = ProcessorTimeNs(pid);
                 program.Restore();
             },
-            lastTick_));
+            lastTick_);
+        if (platform_ == Platform::Wine) {
+            // The window manager unmaps the window before Wine hears of the
+            // iconify: a tick painted in between goes into a window no
+            // longer shown, and coming back the window may show the next
+            // tick first (seen in about one run in eight).
+            plan.unseenTicks = 1;
+        }
+        const RingsWatch watch = view_->Watch(plan);
         VerifyTurningAgain(watch, program, "restore");
         if (QTest::currentTestFailed()) {
             return;
