@@ -77,20 +77,31 @@ struct OpenFault {
     const char* fault;
 };
 
-const std::array<OpenFault, 2> OpenFaults{ {
+const std::array<OpenFault, 1> OpenFaults{ {
     { Platform::Xwayland, Event::Minimized, "minimized, the program still uses about 100 ms of processor time in 1.7 s" },
-    { Platform::Wine, Event::ServerStopped,
-        "Wine has no compositor: the timer ticks on while the display is stopped, so the rings come back ticks on" },
 } };
 
 constexpr const char* WestonIsTheWindowManager
     = "Weston is its own window manager: killing it loses the display, the row below";
 
+// Measured under Wine 8.0 by a window painted in a loop while the X server
+// was stopped for 2 s: painting, GdiFlush and GetPixel on the window return
+// at once; DwmIsCompositionEnabled says no, DwmFlush returns S_OK at once and
+// DwmGetCompositionTimingInfo counts no refreshes; DXGI's WaitForVBlank is
+// not implemented and gdi32 has no D3DKMTWaitForVerticalBlankEvent. Only
+// GetCursorPos waits for the server, and on Windows it says nothing of
+// frames.
+constexpr const char* WineShowsNoStoppedDisplay
+    = "under Wine nothing a Windows program can ask says that its frames no longer reach the stopped X server, so "
+      "its timer rightly ticks on; pacing on a stalled compositor is what only real Windows can show";
+
 const std::array<Row, 7> Rows{ {
     { "GO 30 times at 0.2 s", Event::GoAgain, 0, {} },
     { "Close while the rings turn, 5 runs", Event::CloseWhileTurning, 0, {} },
-    { "display server stopped 0.5 s", Event::ServerStopped, 500, {} },
-    { "display server stopped 2 s", Event::ServerStopped, 2000, {} },
+    { "display server stopped 0.5 s", Event::ServerStopped, 500,
+        { LeftOut{ Platform::Wine, WineShowsNoStoppedDisplay } } },
+    { "display server stopped 2 s", Event::ServerStopped, 2000,
+        { LeftOut{ Platform::Wine, WineShowsNoStoppedDisplay } } },
     { "minimized 2 s and restored through the window manager", Event::Minimized, 2000,
         { LeftOut{ Platform::X11Alone, "without a window manager nothing carries out a minimize request" },
             LeftOut{ Platform::Wayland,
