@@ -42,19 +42,41 @@ bool WindowsUnderWine::Start()
 
 void WindowsUnderWine::Keys(const QStringList& keys)
 {
-    RunTool("xdotool", { windowManager_ ? "windowactivate" : "windowfocus", "--sync", session_.WindowId() });
+    RunTool("xdotool", { "windowactivate", "--sync", session_.WindowId() });
     RunTool("xdotool", QStringList{ "key", "--delay", "20" } + keys);
+}
+
+void WindowsUnderWine::Click(const ControlDesign& button)
+{
+    // The Windows program lays the design out scaled by its font, in each
+    // direction as the size it opened with is to the design's.
+    const QRect client = session_.ClientGeometry();
+    const QSize opened = session_.OpenedSize();
+    const LayoutRect bounds = button.bounds;
+    const double centreX = (bounds.x + bounds.width / 2.0) * opened.width() / MyFormDesign.clientSize.width;
+    const double centreY = (bounds.y + bounds.height / 2.0) * opened.height() / MyFormDesign.clientSize.height;
+    RunTool("xdotool",
+        { "mousemove", "--sync", QString::number(client.left() + qRound(centreX)),
+            QString::number(client.top() + qRound(centreY)), "click", "1" });
 }
 
 void WindowsUnderWine::PressGo()
 {
-    Keys(focusOnGo_ ? QStringList{ "space" } : QStringList{ "Tab", "space" });
+    if (windowManager_) {
+        Keys(focusOnGo_ ? QStringList{ "space" } : QStringList{ "Tab", "space" });
+    } else {
+        Click(ButtonGODesign);
+    }
     focusOnGo_ = true;
 }
 
 void WindowsUnderWine::PressClose()
 {
-    Keys(focusOnGo_ ? QStringList{ "Tab", "Return" } : QStringList{ "Tab", "Tab", "Return" });
+    if (windowManager_) {
+        Keys(focusOnGo_ ? QStringList{ "Tab", "Return" } : QStringList{ "Tab", "Tab", "Return" });
+    } else {
+        Click(ButtonCloseDesign);
+    }
 }
 
 void WindowsUnderWine::Minimize() { RunTool("xdotool", { "windowminimize", "--sync", session_.WindowId() }); }

@@ -2,6 +2,7 @@
 
 #include "tests/lifecycle/rings_view.h"
 #include "tests/support/program_session.h"
+#include "window/design/layout.h"
 
 #include <QProcess>
 #include <QString>
@@ -56,7 +57,8 @@ private:
 };
 
 // The Windows program under Wine on an X server, driven by real key events
-// to the focused control, as its keyboard user would.
+// to the focused control, as its keyboard user would, while a window manager
+// runs.
 class WindowsUnderWine final : public DrivenProgram {
 public:
     WindowsUnderWine(const QString& loader, const QString& program);
@@ -68,12 +70,15 @@ public:
     [[nodiscard]] const QProcess& Process() const override { return session_.Process(); }
     bool WaitForExit(int milliseconds) override { return session_.WaitForExit(milliseconds); }
     std::unique_ptr<RingsView> View() override;
-    // Without a window manager the keys go to the window given the input
-    // focus directly; with one it is activated, as a user would.
+    // Once the window manager has gone, no key reaches the window: Wine
+    // makes a window active when the window manager hands it the focus
+    // (WM_TAKE_FOCUS), and nothing else gives it the X input focus. The
+    // buttons are then clicked, as the user would.
     void SetWindowManager(bool running) { windowManager_ = running; }
 
 private:
     void Keys(const QStringList& keys);
+    void Click(const ControlDesign& button);
     ProgramSession session_;
     bool focusOnGo_ = false; // else in the step box, where the window opens with it
     bool windowManager_ = true;

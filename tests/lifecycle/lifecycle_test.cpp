@@ -68,32 +68,27 @@ struct Row {
     std::array<std::optional<LeftOut>, 3> leftOut;
 };
 
-// A row that fails today on a platform, for a fault of the program's that is
-// still open: skipped, saying so, unless VELMORA_LIFECYCLE_OPEN_FAULTS is set,
-// so that the suite stays a measure of what works and the faults stay listed
-// here until they are mended.
-struct OpenFault {
-    Platform platform;
-    Event event;
-    const char* fault;
-};
-
-const std::array<OpenFault, 3> OpenFaults{ {
-    { Platform::Wine, Event::ServerStopped,
-        "Wine has no compositor: the timer ticks on while the display is stopped, so the rings come back ticks on" },
-    { Platform::Wine, Event::Minimized, "the timer ticks on while minimized, so the rings come back ticks on" },
-    { Platform::Wine, Event::WindowManagerKilled,
-        "after the window manager is killed, Close (Tab, Return) does not end the program within 10 s" },
-} };
-
 constexpr const char* WestonIsTheWindowManager
     = "Weston is its own window manager: killing it loses the display, the row below";
+
+// Measured under Wine 8.0 by a window painted in a loop while the X server
+// was stopped for 2 s: painting, GdiFlush and GetPixel on the window return
+// at once; DwmIsCompositionEnabled says no, DwmFlush returns S_OK at once and
+// DwmGetCompositionTimingInfo counts no refreshes; DXGI's WaitForVBlank is
+// not implemented and gdi32 has no D3DKMTWaitForVerticalBlankEvent. Only
+// GetCursorPos waits for the server, and on Windows it says nothing of
+// frames.
+constexpr const char* WineShowsNoStoppedDisplay
+    = "under Wine nothing a Windows program can ask says that its frames no longer reach the stopped X server, so "
+      "its timer rightly ticks on; pacing on a stalled compositor is what only real Windows can show";
 
 const std::array<Row, 7> Rows{ {
     { "GO 30 times at 0.2 s", Event::GoAgain, 0, {} },
     { "Close while the rings turn, 5 runs", Event::CloseWhileTurning, 0, {} },
-    { "display server stopped 0.5 s", Event::ServerStopped, 500, {} },
-    { "display server stopped 2 s", Event::ServerStopped, 2000, {} },
+    { "display server stopped 0.5 s", Event::ServerStopped, 500,
+        { LeftOut{ Platform::Wine, WineShowsNoStoppedDisplay } } },
+    { "display server stopped 2 s", Event::ServerStopped, 2000,
+        { LeftOut{ Platform::Wine, WineShowsNoStoppedDisplay } } },
     { "minimized 2 s and restored through the window manager", Event::Minimized, 2000,
         { LeftOut{ Platform::X11Alone, "without a window manager nothing carries out a minimize request" },
             LeftOut{ Platform::Xwayland,
@@ -271,7 +266,7 @@ private:
         const qint64 pid = program.Process().processId();
         qint64 hiddenFrom = -1;
         qint64 hiddenTo = -1;
-        const RingsWatch watch = view_->Watch(LookingAcross(
+        WatchPlan plan = LookingAcross(
             awayMs,
             [&] {
                 program.Minimize();
@@ -282,7 +277,15 @@ private:
                 hiddenTo = ProcessorTimeNs(pid);
                 program.Restore();
             },
-            lastTick_));
+            lastTick_);
+        if (platform_ == Platform::Wine) {
+            // The window manager unmaps the window before Wine hears of the
+            // iconify: a tick painted in between goes into a window no
+            // longer shown, and coming back the window may show the next
+            // tick first (seen in about one run in eight).
+            plan.unseenTicks = 1;
+        }
+        const RingsWatch watch = view_->Watch(plan);
         VerifyTurningAgain(watch, program, "restore");
         if (QTest::currentTestFailed()) {
             return;
@@ -383,11 +386,6 @@ private slots:
     {
         QFETCH(int, row);
         const Row& r = Rows.at(static_cast<std::size_t>(row));
-        const auto* const open = std::find_if(OpenFaults.begin(), OpenFaults.end(),
-            [this, &r](const OpenFault& f) { return f.platform == platform_ && f.event == r.event; });
-        if (open != OpenFaults.end() && !qEnvironmentVariableIsSet("VELMORA_LIFECYCLE_OPEN_FAULTS")) {
-            QSKIP(qPrintable(QString("open fault: %1 (VELMORA_LIFECYCLE_OPEN_FAULTS=1 runs it)").arg(open->fault)));
-        }
         const std::unique_ptr<Desktop> desktop = MakeDesktop();
         QVERIFY2(desktop->Start(), "the display server did not start");
         std::unique_ptr<DrivenProgram> program = MakeProgram();

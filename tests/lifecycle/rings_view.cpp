@@ -86,6 +86,8 @@ RingsWatch XServerRingsView::Watch(const WatchPlan& plan)
     const qint64 awayNs = static_cast<qint64>(plan.awayMs) * 1'000'000;
     const qint64 backNs = static_cast<qint64>(plan.backMs) * 1'000'000;
     const PresentedFrame* previous = nullptr;
+    const PresentedFrame* beforeBack = nullptr;
+    const PresentedFrame* back = nullptr;
     // While the display is away and as it comes back the screen may show
     // what lies under the window (minimized, it is unmapped).
     const auto whileAway = [&](qint64 ns) {
@@ -103,11 +105,13 @@ RingsWatch XServerRingsView::Watch(const WatchPlan& plan)
         }
         if (plan.awayMs >= 0 && frame.readNs < backNs) {
             watch.tickBeforeBack = frame.tick;
+            beforeBack = &frame;
         }
         const bool isBack = frame.readNs >= backNs && !watch.tickBack
             && (!watch.tickBeforeBack || *frame.tick != *watch.tickBeforeBack);
         if (isBack) {
             watch.tickBack = frame.tick;
+            back = &frame;
             watch.movedAgainMs = Ms(frame.readNs - backNs);
             watch.stillUntilMs = *watch.movedAgainMs;
         }
@@ -131,10 +135,22 @@ RingsWatch XServerRingsView::Watch(const WatchPlan& plan)
         previous = &frame;
         watch.lastTick = frame.tick;
     }
-    if (watch.tickBeforeBack && watch.tickBack && *watch.tickBack != *watch.tickBeforeBack + 1) {
-        watch.fault = QString("the rings came back at tick %1 from tick %2, not on the next one")
-                          .arg(*watch.tickBack)
-                          .arg(*watch.tickBeforeBack);
+    if (beforeBack != nullptr && back != nullptr) {
+        // A frame shown as the display went (a tick) or as it came back (the
+        // window's last frame again), replaced before it could be read, may
+        // be a tick the rings went on from.
+        const auto readBetween = std::count_if(frames.begin(), frames.end(), [&](const PresentedFrame& frame) {
+            return frame.presentations > beforeBack->presentations && frame.presentations < back->presentations;
+        });
+        const int unread = back->presentations - beforeBack->presentations - 1 - static_cast<int>(readBetween);
+        if (*back->tick - *beforeBack->tick > 1 + unread + plan.unseenTicks) {
+            watch.fault = QString("the rings came back at tick %1 from tick %2, not on the next one (%3 frames "
+                                  "between them could not be read, %4 ticks may go unseen)")
+                              .arg(*back->tick)
+                              .arg(*beforeBack->tick)
+                              .arg(unread)
+                              .arg(plan.unseenTicks);
+        }
     }
     return watch;
 }

@@ -22,6 +22,9 @@ struct WatchPlan {
     std::function<void()> back;
     // The tick the first frame seen likely shows: the last one seen before.
     int likelyTick = 0;
+    // Ticks the program may paint after the display went and before it can
+    // know, which nobody sees: the rings come back that much further on.
+    int unseenTicks = 0;
 };
 
 // A plain look at the rings for this long.
