@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/qt/presenter.h"
+#include "window/qt/presenterfactory.h"
 #include "window/qt/topwindow.h"
 
 #include <QImage>
@@ -39,6 +40,10 @@ public:
     // way of presenting that suits the window now. False, keeping the
     // previous image, when none can be made.
     bool NewImage(QSize size);
+    // Begins making, out of the user's way, the memory for an image of up to
+    // this many pixels, which the next NewImage of that size or less takes.
+    // Silent when it cannot: NewImage then makes its own.
+    void PrepareImage(QSize most) { presenters_.Prepare(most); }
 
     // The canvas's rectangle in its window's device pixels. Placed this way
     // it covers exactly these pixels at any scale, and its image lies one
@@ -68,6 +73,7 @@ private:
     [[nodiscard]] bool CoveredBySibling() const;
 
     TopWindow& top_;
+    PresenterFactory presenters_;
     std::unique_ptr<Presenter> presenter_;
     QImage none_;
     std::optional<QRect> device_;

@@ -15,6 +15,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
 #include <map>
 #include <string_view>
@@ -140,6 +141,17 @@ void MyForm::InitializeComponent(FontMeasure font)
     // Typing replaces the default text, as when entering a dialog's first box.
     widgets.at(TabOrder.front())->setFocus();
     textBox1->selectAll();
+}
+
+void MyForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // At the first showing, once the window is up: on a large screen the
+    // memory a start needs takes seconds to make.
+    if (!preparedForStart) {
+        preparedForStart = true;
+        QTimer::singleShot(0, this, [this] { host->PrepareForStart(); });
+    }
 }
 
 void MyForm::buttonGO_Click() { cycle->Start(); }
