@@ -126,7 +126,8 @@ private slots:
         });
 
         // A refused GO maximizes the window and makes its canvas image; the
-        // rings do not start. The next GO makes an image of the same size.
+        // rings do not start. The next GO makes an image of about the same
+        // size.
         stepBox->setText(QStringLiteral("x"));
         QTest::mouseClick(go, Qt::LeftButton);
         QTest::qWait(200);
@@ -140,6 +141,9 @@ private slots:
             QTest::mouseClick(go, Qt::LeftButton);
             tight = std::make_unique<TightAddressSpace>(frameBytes);
         } else {
+            // An image of the same size would take over the memory of the
+            // last one: a row less, and it needs memory of its own.
+            form.setMaximumSize(form.size() - QSize(0, 1));
             tight = std::make_unique<TightAddressSpace>(frameBytes);
             QTest::mouseClick(go, Qt::LeftButton);
             tight->Release();

@@ -33,7 +33,8 @@ QImage& Canvas::WaitForWritableImage() { return presenter_ ? presenter_->WaitFor
 
 bool Canvas::NewImage(QSize size)
 {
-    std::unique_ptr<Presenter> presenter = presenters_.Create(*this, top_, size);
+    // The previous presenter may hand its memory over, and end.
+    std::unique_ptr<Presenter> presenter = presenters_.Create(*this, top_, size, presenter_);
     if (presenter == nullptr) {
         return false;
     }

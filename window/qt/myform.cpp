@@ -15,7 +15,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QStringList>
-#include <QTimer>
 
 #include <map>
 #include <string_view>
@@ -146,11 +145,11 @@ void MyForm::InitializeComponent(FontMeasure font)
 void MyForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // At the first showing, once the window is up: on a large screen the
-    // memory a start needs takes seconds to make.
+    // At the first showing: on a large screen the memory a start needs
+    // takes seconds to make, on threads and in slices of the event loop.
     if (!preparedForStart) {
         preparedForStart = true;
-        QTimer::singleShot(0, this, [this] { host->PrepareForStart(); });
+        host->PrepareForStart();
     }
 }
 

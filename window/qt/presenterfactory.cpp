@@ -22,7 +22,8 @@ void PresenterFactory::Prepare(QSize most)
     }
 }
 
-std::unique_ptr<Presenter> PresenterFactory::Create(QWidget& canvas, TopWindow& window, QSize size)
+std::unique_ptr<Presenter> PresenterFactory::Create(
+    QWidget& canvas, TopWindow& window, QSize size, std::unique_ptr<Presenter>& previous)
 {
     if (size.isEmpty()) {
         return nullptr;
@@ -30,8 +31,16 @@ std::unique_ptr<Presenter> PresenterFactory::Create(QWidget& canvas, TopWindow& 
     switch (CurrentWindowSystem()) {
     case WindowSystem::X11: {
         std::optional<X11FrameStock::Made> stock;
+        if (auto* x11 = qobject_cast<X11Presenter*>(previous.get()); x11 != nullptr) {
+            stock = x11->Recycle(size);
+            if (stock) {
+                previous.reset();
+            }
+        }
         if (stock_ != nullptr) {
-            stock = stock_->Take(size);
+            if (!stock) {
+                stock = stock_->Take(size);
+            }
             stock_.reset();
         }
         if (std::unique_ptr<Presenter> present = X11Presenter::Create(canvas, size, std::move(stock))) {

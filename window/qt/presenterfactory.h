@@ -31,7 +31,11 @@ public:
 
     // The way of presenting for the window `canvas` is in (`window`), with a
     // blank image of this many pixels; nothing when no image can be made.
-    std::unique_ptr<Presenter> Create(QWidget& canvas, TopWindow& window, QSize size);
+    // Where it can, it takes over the memory of the `previous` presenter,
+    // which it then ends: an image of the same size made anew would cost as
+    // much as the first.
+    std::unique_ptr<Presenter> Create(
+        QWidget& canvas, TopWindow& window, QSize size, std::unique_ptr<Presenter>& previous);
 
 private:
     std::unique_ptr<X11FrameStock> stock_;

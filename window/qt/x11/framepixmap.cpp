@@ -82,6 +82,16 @@ bool FramePixmap::MakeOrdinary(QSize size)
     return true;
 }
 
+std::unique_ptr<SharedSegment> FramePixmap::ReleaseSegment()
+{
+    if (pixmap_ != 0) {
+        xcb_free_pixmap(x11_.Get(), pixmap_);
+        pixmap_ = 0;
+    }
+    image_ = QImage();
+    return std::move(segment_);
+}
+
 FramePixmap::~FramePixmap()
 {
     xcb_connection_t* connection = x11_.Get();

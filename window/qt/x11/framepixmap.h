@@ -41,9 +41,14 @@ public:
     [[nodiscard]] xcb_pixmap_t Id() const { return pixmap_; }
     [[nodiscard]] QImage& Image() { return image_; }
     [[nodiscard]] const QImage& Image() const { return image_; }
+    [[nodiscard]] bool Shared() const { return segment_ != nullptr; }
     // Makes the pixmap hold the image's pixels: nothing to do where they
     // are shared.
     void Upload();
+    // Frees the pixmap and gives up the shared memory its pixels were in,
+    // for another pixmap; nothing for an ordinary one. The frame is of no
+    // use afterwards.
+    [[nodiscard]] std::unique_ptr<SharedSegment> ReleaseSegment();
 
     // Whether the server may be reading the pixmap for a presentation.
     bool busy = false;

@@ -95,6 +95,40 @@ void X11Presenter::Prefault(QSize size)
     x11_->RoundTrip();
 }
 
+std::optional<X11FrameStock::Made> X11Presenter::Recycle(QSize size)
+{
+    if (Image().size() != size || !frames_.front()->Shared() || !frames_.back()->Shared()) {
+        return std::nullopt;
+    }
+    xcb_connection_t* connection = x11_->Get();
+    // A frame still to be shown would show the next start's pixels.
+    for (const std::unique_ptr<FramePixmap>& frame : frames_) {
+        while (frame->busy) {
+            const XcbOwned<xcb_generic_event_t> event(xcb_wait_for_event(connection));
+            if (event == nullptr) {
+                return std::nullopt; // the connection is gone
+            }
+            Handle(*event);
+        }
+    }
+    X11FrameStock::Made stock;
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+        stock.segments.at(i) = frames_.at(i)->ReleaseSegment();
+    }
+    frames_ = {};
+    // Nothing of this presenter's may reach the next one.
+    if (eventId_ != 0) {
+        xcb_present_select_input(connection, eventId_, window_, 0);
+        eventId_ = 0;
+    }
+    events_.reset();
+    queued_.stop();
+    x11_->RoundTrip();
+    while (const XcbOwned<xcb_generic_event_t> event{ xcb_poll_for_event(connection) }) { }
+    stock.x11 = std::move(x11_);
+    return stock;
+}
+
 X11Presenter::~X11Presenter()
 {
     // The pixmaps go before the connection they live on.

@@ -46,6 +46,13 @@ public:
     void RequestDisplayFrame() override;
     [[nodiscard]] DisplayCounts Counts() const override { return refreshes_.Counts(); }
 
+    // Gives up its connection and its frames' shared memory, for a new
+    // presenter of frames of the same size: at a large size, new memory
+    // takes the server a second and more to map. Waits until the server has
+    // done reading the frames. Nothing when its frames are of another size
+    // or share no memory; otherwise the presenter is of no use afterwards.
+    [[nodiscard]] std::optional<X11FrameStock::Made> Recycle(QSize size);
+
 private:
     X11Presenter(QWidget& canvas, std::unique_ptr<X11Connection> x11);
     // Two pixmaps of this size, sharing memory with the server if both can
