@@ -84,9 +84,11 @@ std::optional<qint64> MeasureRun(QPoint leftDisc)
         std::cerr << "the left disc's place is blue before GO\n";
         return std::nullopt;
     }
-    program.ClickGo();
+    // Timed from before the click is sent: xdotool ends only once the
+    // server has answered it, which a server busy with the start delays.
     QElapsedTimer sinceClick;
     sinceClick.start();
+    program.ClickGo();
     while (ShownAt(leftDisc) != blue && sinceClick.elapsed() < GiveUpMs) { }
     const qint64 elapsed = sinceClick.elapsed();
     program.ClickClose();

@@ -1,7 +1,8 @@
 // The real window in this process on a real X server, with its address
 // space limited so that the picture cannot be made: GO says so where the
 // note about the step text stands, the window stays responsive, and the
-// next GO with memory to spare starts the rings.
+// next GO with memory to spare starts the rings. Memory the window fails to
+// make ahead of GO goes unsaid.
 
 #include "window/design/picturenote.h"
 #include "window/qt/canvas.h"
@@ -9,9 +10,11 @@
 #include "window/qt/myform.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -93,12 +96,25 @@ private slots:
 #endif
         QFETCH(bool, forTheFrame);
         MyForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* stepBox = form.findChild<QLineEdit*>("textBox1");
         auto* go = form.findChild<QPushButton*>("buttonGO");
         auto* note = form.findChild<QLabel*>("labelNote");
         auto* timer = form.findChild<Velmora::FrameTimer*>("timer1");
+        {
+            // Once shown, the window makes ahead the memory a start needs:
+            // with no room for it then (not even for a thread), nothing is
+            // said, and the starts below make their own.
+            const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+            const auto screenBytes = static_cast<rlim_t>(screen.width()) * static_cast<rlim_t>(screen.height()) * 4;
+            // Room for one frame as large as the screen: not for two, nor
+            // for a thread's stack.
+            const TightAddressSpace whileShown(2 * screenBytes);
+            QVERIFY2(whileShown.IsSet(), "the address space could not be limited");
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QTest::qWait(300);
+        }
+        QVERIFY(note->isHidden());
         int ticks = 0;
         std::unique_ptr<TightAddressSpace> tight;
         // After the window's own handler: the first tick has run by then.
@@ -110,7 +126,8 @@ private slots:
         });
 
         // A refused GO maximizes the window and makes its canvas image; the
-        // rings do not start. The next GO makes an image of the same size.
+        // rings do not start. The next GO makes an image of about the same
+        // size.
         stepBox->setText(QStringLiteral("x"));
         QTest::mouseClick(go, Qt::LeftButton);
         QTest::qWait(200);
@@ -124,6 +141,9 @@ private slots:
             QTest::mouseClick(go, Qt::LeftButton);
             tight = std::make_unique<TightAddressSpace>(frameBytes);
         } else {
+            // An image of the same size would take over the memory of the
+            // last one: a row less, and it needs memory of its own.
+            form.setMaximumSize(form.size() - QSize(0, 1));
             tight = std::make_unique<TightAddressSpace>(frameBytes);
             QTest::mouseClick(go, Qt::LeftButton);
             tight->Release();

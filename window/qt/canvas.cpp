@@ -1,7 +1,6 @@
 #include "window/qt/canvas.h"
 
 #include "window/qt/devicegeometry.h"
-#include "window/qt/presenterfactory.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -34,7 +33,8 @@ QImage& Canvas::WaitForWritableImage() { return presenter_ ? presenter_->WaitFor
 
 bool Canvas::NewImage(QSize size)
 {
-    std::unique_ptr<Presenter> presenter = CreatePresenter(*this, top_, size);
+    // The previous presenter may hand its memory over, and end.
+    std::unique_ptr<Presenter> presenter = presenters_.Create(*this, top_, size, presenter_);
     if (presenter == nullptr) {
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/qt/presenter.h"
+#include "window/qt/presenterfactory.h"
 #include "window/qt/topwindow.h"
 
 #include <QImage>
@@ -37,8 +38,14 @@ public:
     [[nodiscard]] QImage& WaitForWritableImage();
     // Makes a new blank image of this many pixels the canvas image, with the
     // way of presenting that suits the window now. False, keeping the
-    // previous image, when none can be made.
+    // previous image, when none can be made (or with no image, in the rare
+    // case that the previous one's memory went to a new image the window
+    // system then refused).
     bool NewImage(QSize size);
+    // Begins making, out of the user's way, the memory for an image of up to
+    // this many pixels, which the next NewImage of that size or less takes.
+    // Silent when it cannot: NewImage then makes its own.
+    void PrepareImage(QSize most) { presenters_.Prepare(most); }
 
     // The canvas's rectangle in its window's device pixels. Placed this way
     // it covers exactly these pixels at any scale, and its image lies one
@@ -68,6 +75,7 @@ private:
     [[nodiscard]] bool CoveredBySibling() const;
 
     TopWindow& top_;
+    PresenterFactory presenters_;
     std::unique_ptr<Presenter> presenter_;
     QImage none_;
     std::optional<QRect> device_;

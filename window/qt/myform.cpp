@@ -142,6 +142,17 @@ void MyForm::InitializeComponent(FontMeasure font)
     textBox1->selectAll();
 }
 
+void MyForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // At the first showing: on a large screen the memory a start needs
+    // takes seconds to make, on threads and in slices of the event loop.
+    if (!preparedForStart) {
+        preparedForStart = true;
+        host->PrepareForStart();
+    }
+}
+
 void MyForm::buttonGO_Click() { cycle->Start(); }
 
 void MyForm::buttonClose_Click() { close(); }

@@ -32,6 +32,9 @@ public:
 
     [[nodiscard]] const AnimationState& Animation() const { return cycle->State(); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void InitializeComponent(FontMeasure font);
 
@@ -50,6 +53,7 @@ private:
 
     std::optional<QtAnimationHost> host;
     std::optional<AnimationCycle> cycle;
+    bool preparedForStart = false;
 };
 
 } // namespace Velmora

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cmath>
 #include <cstring>
 
 namespace Velmora {
@@ -57,6 +58,20 @@ void QtAnimationHost::Maximize()
         widgets_.window.setGeometry(widgets_.window.screen()->availableGeometry());
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+}
+
+void QtAnimationHost::PrepareForStart()
+{
+    const QScreen* screen = widgets_.window.screen();
+    if (screen == nullptr) {
+        return;
+    }
+    // A start maximizes the window: its canvas then lies within the screen's
+    // available area.
+    const QSizeF area = QSizeF(screen->availableGeometry().size()) * widgets_.window.devicePixelRatioF();
+    const QSize most(static_cast<int>(std::ceil(area.width())), static_cast<int>(std::ceil(area.height())));
+    widgets_.canvas.PrepareImage(most);
+    frameMemory_.Prepare(most);
 }
 
 void QtAnimationHost::ProcessPendingRepaints() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }

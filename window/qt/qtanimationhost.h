@@ -65,6 +65,12 @@ public:
     std::optional<double> ParseNumber(const std::string& text) override;
     void ReportStepText(bool accepted) override;
 
+    // Begins making, out of the user's way, the frame-sized memory a start
+    // and its ticks need, for a canvas as large as the window's screen
+    // leaves room for. Silent when it cannot: the start then makes its own,
+    // and says so if it cannot either.
+    void PrepareForStart();
+
 private:
     void ReportNoMemoryForPicture();
 

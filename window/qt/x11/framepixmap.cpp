@@ -2,26 +2,27 @@
 
 #include "window/qt/pagedmemory.h"
 #include "window/qt/pixelformat.h"
+#include "window/qt/x11/sharedsegment.h"
 #include "window/qt/x11/x11connection.h"
 #include "window/qt/x11/xcbreply.h"
-
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <xcb/shm.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace Velmora {
 
-std::unique_ptr<FramePixmap> FramePixmap::Create(const X11Connection& x11, QSize size, Kind kind)
+std::unique_ptr<FramePixmap> FramePixmap::Create(
+    const X11Connection& x11, QSize size, Kind kind, std::unique_ptr<SharedSegment> segment)
 {
     if (size.isEmpty() || size.width() > UINT16_MAX || size.height() > UINT16_MAX) {
         return nullptr;
     }
     std::unique_ptr<FramePixmap> frame(new FramePixmap(x11));
-    const bool made = kind == Kind::Shared ? x11.SharesPixmaps() && frame->Share(size) : frame->MakeOrdinary(size);
+    const bool made = kind == Kind::Shared ? x11.SharesPixmaps() && frame->Share(size, std::move(segment)) : frame->MakeOrdinary(size);
     if (!made) {
         return nullptr;
     }
@@ -31,43 +32,31 @@ std::unique_ptr<FramePixmap> FramePixmap::Create(const X11Connection& x11, QSize
     return frame;
 }
 
-bool FramePixmap::Share(QSize size)
+bool FramePixmap::Share(QSize size, std::unique_ptr<SharedSegment> segment)
 {
     xcb_connection_t* connection = x11_.Get();
     const qsizetype bytesPerLine = static_cast<qsizetype>(size.width()) * BytesPerPixel;
     const auto bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height());
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0) {
-        return false;
+    if (segment == nullptr || segment->Size() < bytes) {
+        std::optional<SharedMemory> memory = SharedMemory::Take(bytes);
+        if (!memory) {
+            return false;
+        }
+        segment = SharedSegment::Attach(x11_, std::move(*memory));
+        if (segment == nullptr) {
+            return false;
+        }
     }
-    void* address = shmat(id, nullptr, 0);
-    // shmat fails with the address -1, which only a cast can name.
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
-    if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return false;
-    }
-    shared_ = static_cast<uchar*>(address);
-    PagedMemory::MapPages(shared_, bytes);
-    const xcb_shm_seg_t segment = xcb_generate_id(connection);
-    const XcbOwned<xcb_generic_error_t> attachError(
-        xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, static_cast<std::uint32_t>(id), 0)));
-    // Once both sides have attached, the segment goes away with the last
-    // detach, even if the program ends abruptly.
-    shmctl(id, IPC_RMID, nullptr);
-    if (attachError != nullptr) {
-        return false;
-    }
-    segment_ = segment;
+    segment_ = std::move(segment);
     const xcb_pixmap_t pixmap = xcb_generate_id(connection);
     const XcbOwned<xcb_generic_error_t> pixmapError(xcb_request_check(connection,
         xcb_shm_create_pixmap_checked(connection, pixmap, x11_.Screen().root, static_cast<std::uint16_t>(size.width()),
-            static_cast<std::uint16_t>(size.height()), PixelDepth, segment_, 0)));
+            static_cast<std::uint16_t>(size.height()), PixelDepth, segment_->Id(), 0)));
     if (pixmapError != nullptr) {
         return false;
     }
     pixmap_ = pixmap;
-    image_ = QImage(shared_, size.width(), size.height(), bytesPerLine, PixelFormat);
+    image_ = QImage(segment_->Data(), size.width(), size.height(), bytesPerLine, PixelFormat);
     return true;
 }
 
@@ -93,6 +82,16 @@ bool FramePixmap::MakeOrdinary(QSize size)
     return true;
 }
 
+std::unique_ptr<SharedSegment> FramePixmap::ReleaseSegment()
+{
+    if (pixmap_ != 0) {
+        xcb_free_pixmap(x11_.Get(), pixmap_);
+        pixmap_ = 0;
+    }
+    image_ = QImage();
+    return std::move(segment_);
+}
+
 FramePixmap::~FramePixmap()
 {
     xcb_connection_t* connection = x11_.Get();
@@ -102,15 +101,8 @@ FramePixmap::~FramePixmap()
     if (pixmap_ != 0) {
         xcb_free_pixmap(connection, pixmap_);
     }
-    if (segment_ != 0) {
-        xcb_shm_detach(connection, segment_);
-        // The server may still read the pixels until it has detached.
-        x11_.RoundTrip();
-    }
     image_ = QImage();
-    if (shared_ != nullptr) {
-        shmdt(shared_);
-    }
+    segment_.reset();
 }
 
 void FramePixmap::Upload()

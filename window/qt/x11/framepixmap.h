@@ -2,13 +2,13 @@
 
 #include <QImage>
 
-#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <memory>
 
 namespace Velmora {
 
+class SharedSegment;
 class X11Connection;
 
 // A pixmap on the X server that holds one frame of the canvas, and the image
@@ -26,8 +26,11 @@ public:
         Ordinary,
     };
 
-    // Nothing when the server cannot make one of this kind this large.
-    static std::unique_ptr<FramePixmap> Create(const X11Connection& x11, QSize size, Kind kind);
+    // Nothing when the server cannot make one of this kind this large. A
+    // shared one holds its pixels in `segment` where that is large enough,
+    // or else in memory of its own.
+    static std::unique_ptr<FramePixmap> Create(
+        const X11Connection& x11, QSize size, Kind kind, std::unique_ptr<SharedSegment> segment = nullptr);
 
     FramePixmap(const FramePixmap&) = delete;
     FramePixmap& operator=(const FramePixmap&) = delete;
@@ -38,9 +41,14 @@ public:
     [[nodiscard]] xcb_pixmap_t Id() const { return pixmap_; }
     [[nodiscard]] QImage& Image() { return image_; }
     [[nodiscard]] const QImage& Image() const { return image_; }
+    [[nodiscard]] bool Shared() const { return segment_ != nullptr; }
     // Makes the pixmap hold the image's pixels: nothing to do where they
     // are shared.
     void Upload();
+    // Frees the pixmap and gives up the shared memory its pixels were in,
+    // for another pixmap; nothing for an ordinary one. The frame is of no
+    // use afterwards.
+    [[nodiscard]] std::unique_ptr<SharedSegment> ReleaseSegment();
 
     // Whether the server may be reading the pixmap for a presentation.
     bool busy = false;
@@ -50,14 +58,13 @@ private:
         : x11_(x11)
     {
     }
-    bool Share(QSize size);
+    bool Share(QSize size, std::unique_ptr<SharedSegment> segment);
     bool MakeOrdinary(QSize size);
 
     const X11Connection& x11_;
     xcb_pixmap_t pixmap_ = 0;
     xcb_gcontext_t gc_ = 0;
-    xcb_shm_seg_t segment_ = 0;
-    uchar* shared_ = nullptr;
+    std::unique_ptr<SharedSegment> segment_;
     QImage image_;
 };
 

@@ -18,21 +18,31 @@ constexpr std::uint64_t NextRefresh = 1;
 
 } // namespace
 
-std::unique_ptr<X11Presenter> X11Presenter::Create(QWidget& canvas, QSize size)
+std::unique_ptr<X11Presenter> X11Presenter::Create(
+    QWidget& canvas, QSize size, std::optional<X11FrameStock::Made> stock)
 {
+    if (stock) {
+        // The server has touched the stock's pages already, or touches the
+        // rest as the first frames are shown.
+        std::unique_ptr<X11Presenter> presenter(new X11Presenter(canvas, std::move(stock->x11)));
+        if (!presenter->MakeFrames(size, std::move(stock->segments))) {
+            return nullptr;
+        }
+        return presenter;
+    }
     std::unique_ptr<X11Connection> x11 = X11Connection::Open();
     if (x11 == nullptr) {
         return nullptr;
     }
     std::unique_ptr<X11Presenter> presenter(new X11Presenter(canvas, std::move(x11)));
-    if (!presenter->MakeFrames(size)) {
+    if (!presenter->MakeFrames(size, {})) {
         return nullptr;
     }
     presenter->Prefault(size);
     return presenter;
 }
 
-bool X11Presenter::MakeFrames(QSize size)
+bool X11Presenter::MakeFrames(QSize size, std::array<std::unique_ptr<SharedSegment>, 2> segments)
 {
     // Both of one kind: a shared and an ordinary pixmap in turn, each frame
     // reaching the server its own way, showed 16 to 38 frames a second on
@@ -40,9 +50,9 @@ bool X11Presenter::MakeFrames(QSize size)
     // every refresh.
     for (const FramePixmap::Kind kind : { FramePixmap::Kind::Shared, FramePixmap::Kind::Ordinary }) {
         bool made = true;
-        for (std::unique_ptr<FramePixmap>& frame : frames_) {
-            frame = made ? FramePixmap::Create(*x11_, size, kind) : nullptr;
-            made = frame != nullptr;
+        for (std::size_t i = 0; i < frames_.size(); ++i) {
+            frames_.at(i) = made ? FramePixmap::Create(*x11_, size, kind, std::move(segments.at(i))) : nullptr;
+            made = frames_.at(i) != nullptr;
         }
         if (made) {
             return true;
@@ -83,6 +93,40 @@ void X11Presenter::Prefault(QSize size)
     xcb_copy_area(connection, frames_.at(1)->Id(), frames_.at(0)->Id(), gc, 0, 0, 0, 0, width, height);
     xcb_free_gc(connection, gc);
     x11_->RoundTrip();
+}
+
+std::optional<X11FrameStock::Made> X11Presenter::Recycle(QSize size)
+{
+    if (Image().size() != size || !frames_.front()->Shared() || !frames_.back()->Shared()) {
+        return std::nullopt;
+    }
+    xcb_connection_t* connection = x11_->Get();
+    // A frame still to be shown would show the next start's pixels.
+    for (const std::unique_ptr<FramePixmap>& frame : frames_) {
+        while (frame->busy) {
+            const XcbOwned<xcb_generic_event_t> event(xcb_wait_for_event(connection));
+            if (event == nullptr) {
+                return std::nullopt; // the connection is gone
+            }
+            Handle(*event);
+        }
+    }
+    X11FrameStock::Made stock;
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+        stock.segments.at(i) = frames_.at(i)->ReleaseSegment();
+    }
+    frames_ = {};
+    // Nothing of this presenter's may reach the next one.
+    if (eventId_ != 0) {
+        xcb_present_select_input(connection, eventId_, window_, 0);
+        eventId_ = 0;
+    }
+    events_.reset();
+    queued_.stop();
+    x11_->RoundTrip();
+    while (const XcbOwned<xcb_generic_event_t> event{ xcb_poll_for_event(connection) }) { }
+    stock.x11 = std::move(x11_);
+    return stock;
 }
 
 X11Presenter::~X11Presenter()

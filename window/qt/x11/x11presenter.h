@@ -2,6 +2,7 @@
 
 #include "window/qt/presenter.h"
 #include "window/qt/x11/refreshaccount.h"
+#include "window/qt/x11/x11framestock.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace Velmora {
 
@@ -27,8 +29,10 @@ class X11Presenter : public Presenter {
 
 public:
     // Nothing when the server has no Present extension or cannot hold two
-    // frames of this size.
-    static std::unique_ptr<X11Presenter> Create(QWidget& canvas, QSize size);
+    // frames of this size. From `stock` where it is given: its connection,
+    // and its memory for the frames.
+    static std::unique_ptr<X11Presenter> Create(
+        QWidget& canvas, QSize size, std::optional<X11FrameStock::Made> stock = std::nullopt);
 
     X11Presenter(const X11Presenter&) = delete;
     X11Presenter& operator=(const X11Presenter&) = delete;
@@ -42,11 +46,19 @@ public:
     void RequestDisplayFrame() override;
     [[nodiscard]] DisplayCounts Counts() const override { return refreshes_.Counts(); }
 
+    // Gives up its connection and its frames' shared memory, for a new
+    // presenter of frames of the same size: at a large size, new memory
+    // takes the server a second and more to map. Waits until the server has
+    // done reading the frames. Nothing when its frames are of another size
+    // or share no memory; otherwise the presenter is of no use afterwards.
+    [[nodiscard]] std::optional<X11FrameStock::Made> Recycle(QSize size);
+
 private:
     X11Presenter(QWidget& canvas, std::unique_ptr<X11Connection> x11);
-    // Two pixmaps of this size, sharing memory with the server if both can,
-    // or else both ordinary; false when not even that can be had.
-    bool MakeFrames(QSize size);
+    // Two pixmaps of this size, sharing memory with the server if both can
+    // (in `segments` where given), or else both ordinary; false when not
+    // even that can be had.
+    bool MakeFrames(QSize size, std::array<std::unique_ptr<SharedSegment>, 2> segments);
     // Has the server touch every page of both pixmaps.
     void Prefault(QSize size);
     // Follows the events of the window the canvas is in; false when it has
