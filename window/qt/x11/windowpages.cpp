@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QWidget>
+#include <qpa/qplatformbackingstore.h>
 
 namespace Velmora {
 
@@ -31,7 +32,10 @@ bool WindowPages::eventFilter(QObject* watched, QEvent* event)
         if (QBackingStore* store = window_.backingStore(); store != nullptr && store->size() != window_.size()) {
             store->resize(window_.size());
             window_.update();
-            if (auto* image = dynamic_cast<QImage*>(store->paintDevice()); image != nullptr && !image->isNull()) {
+            // The platform's own image: at a scale other than 1 the store's
+            // paint device is a view of the old image until the next paint.
+            if (auto* image = dynamic_cast<QImage*>(store->handle()->paintDevice());
+                image != nullptr && !image->isNull()) {
                 PagedMemory::MapPages(image->bits(), static_cast<std::size_t>(image->sizeInBytes()));
             }
         }
