@@ -3,8 +3,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace Velmora {
 
@@ -24,22 +30,65 @@ std::optional<PagedMemory> PagedMemory::Take(std::size_t bytes)
     return PagedMemory(static_cast<unsigned char*>(data), bytes);
 }
 
-void PagedMemory::MapPages(void* start, std::size_t bytes)
+namespace {
+
+// Ranges this large are put in place by several threads at once: the
+// system maps pages for each thread in parallel.
+constexpr std::size_t SplitBytes = std::size_t{ 32 } << 20U;
+constexpr unsigned MostThreads = 4;
+
+std::size_t PageSize() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
+
+void MapRange(std::span<unsigned char> range)
 {
+    const std::size_t page = PageSize();
 #ifdef MADV_POPULATE_WRITE
     // Whole pages only: the first and last may be shared with other data.
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    void* first = start;
-    std::size_t space = bytes;
+    void* first = range.data();
+    std::size_t space = range.size();
     if (std::align(page, page, first, space) != nullptr) {
         // An older system does without: the pages then come as they are
         // first written.
         madvise(first, space / page * page, MADV_POPULATE_WRITE);
     }
-#else
-    static_cast<void>(start);
-    static_cast<void>(bytes);
 #endif
+    // A virtual machine that keeps page tables of its own for the program
+    // fills them in only when the program itself first touches a page,
+    // which costs that first write some 5 microseconds a page even after
+    // the system has mapped it: 200 ms for a 7680 x 4320 frame of small
+    // pages. Writing a byte of each page back as it was pays that here.
+    if (range.empty()) {
+        return;
+    }
+    const auto address = reinterpret_cast<std::uintptr_t>(range.data()); // NOLINT(*-reinterpret-cast)
+    std::size_t offset = 0;
+    while (offset < range.size()) {
+        volatile unsigned char& byte = range[offset];
+        byte = byte;
+        offset = (offset == 0 ? page - address % page : offset + page);
+    }
+}
+
+} // namespace
+
+void PagedMemory::MapPages(void* start, std::size_t bytes)
+{
+    const std::span<unsigned char> range(static_cast<unsigned char*>(start), bytes);
+    const unsigned threads = bytes < SplitBytes ? 1 : std::clamp(std::thread::hardware_concurrency(), 1U, MostThreads);
+    const std::size_t share = (bytes / threads + PageSize() - 1) / PageSize() * PageSize();
+    std::vector<std::thread> helpers;
+    for (std::size_t offset = share; offset < bytes; offset += share) {
+        const std::span<unsigned char> part = range.subspan(offset, std::min(share, bytes - offset));
+        try {
+            helpers.emplace_back(MapRange, part);
+        } catch (const std::system_error&) {
+            MapRange(part); // no thread to be had
+        }
+    }
+    MapRange(range.first(std::min(share, bytes)));
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
 }
 
 PagedMemory::PagedMemory(PagedMemory&& other) noexcept

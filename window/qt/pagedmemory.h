@@ -25,7 +25,8 @@ public:
     [[nodiscard]] std::size_t Size() const { return size_; }
 
     // Has the system put every page of this range in place now, where it
-    // can; the range need not start on a page.
+    // can; the range need not start on a page. It reads and writes back a
+    // byte of each page, so no one else may write the range meanwhile.
     static void MapPages(void* start, std::size_t bytes);
 
 private:
