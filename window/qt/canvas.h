@@ -36,8 +36,9 @@ public:
     // For changing the pixels: returns once the display no longer reads the
     // image, which may mean waiting for the window system.
     [[nodiscard]] QImage& WaitForWritableImage();
-    // Makes a new blank image of this many pixels the canvas image, with the
-    // way of presenting that suits the window now. False, keeping the
+    // Makes a new image of this many pixels the canvas image, with the way
+    // of presenting that suits the window now; its pixels are whatever its
+    // memory held, for the caller to set. False, keeping the
     // previous image, when none can be made (or with no image, in the rare
     // case that the previous one's memory went to a new image the window
     // system then refused).

@@ -29,8 +29,9 @@ public:
     // takes. Silent when it cannot: Create makes its own.
     void Prepare(QSize most);
 
-    // The way of presenting for the window `canvas` is in (`window`), with a
-    // blank image of this many pixels; nothing when no image can be made.
+    // The way of presenting for the window `canvas` is in (`window`), with an
+    // image of this many pixels, not yet set; nothing when no image can be
+    // made.
     // Where it can, it takes over the memory of the `previous` presenter,
     // which it then ends: an image of the same size made anew would cost as
     // much as the first.

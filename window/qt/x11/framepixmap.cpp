@@ -26,9 +26,6 @@ std::unique_ptr<FramePixmap> FramePixmap::Create(
     if (!made) {
         return nullptr;
     }
-    // Blank, and every page of it in memory before the first frame: a tick
-    // that wrote fresh pages would fault in each of them.
-    frame->image_.fill(Qt::white);
     return frame;
 }
 
