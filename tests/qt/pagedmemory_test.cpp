@@ -35,7 +35,8 @@ private slots:
             memory[i] = static_cast<unsigned char>(i * 7 + i / 4099 + 1);
         }
         const std::vector<unsigned char> before = memory;
-        PagedMemory::MapPages(std::span(memory).subspan(static_cast<std::size_t>(offset)).data(), static_cast<std::size_t>(bytes));
+        PagedMemory::MapPages(
+            std::span(memory).subspan(static_cast<std::size_t>(offset)).data(), static_cast<std::size_t>(bytes));
         QVERIFY(memory == before);
     }
 };

@@ -38,10 +38,10 @@ public:
     [[nodiscard]] QImage& WaitForWritableImage();
     // Makes a new image of this many pixels the canvas image, with the way
     // of presenting that suits the window now; its pixels are whatever its
-    // memory held, for the caller to set. False, keeping the
-    // previous image, when none can be made (or with no image, in the rare
-    // case that the previous one's memory went to a new image the window
-    // system then refused).
+    // memory held, for the caller to set. False, keeping the previous image,
+    // when none can be made (or with no image, in the rare case that the
+    // previous one's memory went to a new image the window system then
+    // refused).
     bool NewImage(QSize size);
     // Begins making, out of the user's way, the memory for an image of up to
     // this many pixels, which the next NewImage of that size or less takes.

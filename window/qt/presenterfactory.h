@@ -31,10 +31,9 @@ public:
 
     // The way of presenting for the window `canvas` is in (`window`), with an
     // image of this many pixels, not yet set; nothing when no image can be
-    // made.
-    // Where it can, it takes over the memory of the `previous` presenter,
-    // which it then ends: an image of the same size made anew would cost as
-    // much as the first.
+    // made. Where it can, it takes over the memory of the `previous`
+    // presenter, which it then ends: an image of the same size made anew
+    // would cost as much as the first.
     std::unique_ptr<Presenter> Create(
         QWidget& canvas, TopWindow& window, QSize size, std::unique_ptr<Presenter>& previous);
 

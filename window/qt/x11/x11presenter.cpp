@@ -82,8 +82,8 @@ void X11Presenter::Prefault(QSize size)
     // The server maps a shared pixmap's memory page by page as it first
     // touches it, which for a whole frame takes it longer than a refresh: the
     // first frame from each pixmap would be shown a refresh or two late. Have
-    // it read and write both now, before the first tick. Both are blank, so
-    // copying one onto the other changes no pixel.
+    // it read and write both now, before the first tick. Neither holds a
+    // frame yet, so copying one onto the other loses nothing.
     xcb_connection_t* connection = x11_->Get();
     const xcb_gcontext_t gc = xcb_generate_id(connection);
     xcb_create_gc(connection, gc, frames_.at(0)->Id(), 0, nullptr);
