@@ -190,8 +190,8 @@ clean:
 # server; then the web program in headless Chromium (bench-web).
 bench: build
 	@tools/ensure-packages $(TEST_PACKAGES)
-	xvfb-run -a -s "-screen 0 3840x2200x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb \
+	xvfb-run -a -s "-screen 0 3840x2200x24 -nolisten tcp -noreset" env QT_QPA_PLATFORM=xcb \
 		XDG_RUNTIME_DIR=$(CURDIR)/build/release/runtime build/release/bench/tick_bench
-	xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb \
+	xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" env QT_QPA_PLATFORM=xcb \
 		XDG_RUNTIME_DIR=$(CURDIR)/build/release/runtime build/release/bench/e2e_bench
 	$(MAKE) bench-web

@@ -10,7 +10,7 @@ set(status_file "${CMAKE_CURRENT_BINARY_DIR}/undrawable_display.status")
 set(error_file "${CMAKE_CURRENT_BINARY_DIR}/undrawable_display.stderr")
 file(REMOVE "${status_file}" "${error_file}")
 execute_process(
-    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x8 -nolisten tcp"
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x8 -nolisten tcp -noreset"
         sh -c "\"$0\" 2>\"$1\"; echo $? >\"$2\"" ${PROGRAM} ${error_file} ${status_file}
     RESULT_VARIABLE run_result
     OUTPUT_VARIABLE run_output

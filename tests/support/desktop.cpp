@@ -63,8 +63,10 @@ XvfbDesktop::~XvfbDesktop()
 
 bool XvfbDesktop::Start()
 {
-    // Xvfb writes the display number it took once it listens.
-    server_.start("Xvfb", { "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp" });
+    // Xvfb writes the display number it took once it listens. It must not
+    // reset when its last client leaves: a connection made meanwhile is
+    // refused.
+    server_.start("Xvfb", { "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset" });
     if (!server_.waitForStarted()) {
         return false;
     }

@@ -43,6 +43,7 @@ public:
 };
 
 // Xvfb on a display number of its own (-displayfd), 1280 x 800 at 24 bits,
+// that never resets,
 // under `windowManager` when one is named.
 class XvfbDesktop final : public Desktop {
 public:
