@@ -72,11 +72,12 @@ bool XvfbDesktop::Start()
     }
     QString number;
     const QDeadlineTimer deadline(10'000);
-    while (!number.endsWith('\n') && !deadline.hasExpired()) {
+    while (!number.endsWith('\n') && !deadline.hasExpired() && server_.state() == QProcess::Running) {
         server_.waitForReadyRead(100);
         number += QString::fromLatin1(server_.readAllStandardOutput());
     }
     if (!number.endsWith('\n')) {
+        qWarning("Xvfb did not come up: %s", qPrintable(QString::fromLocal8Bit(server_.readAllStandardError())));
         return false;
     }
     qputenv("DISPLAY", ":" + number.trimmed().toLatin1());
@@ -85,10 +86,13 @@ bool XvfbDesktop::Start()
     }
     windowManager_.start(windowManagerName_, WindowManagerArguments());
     if (!windowManager_.waitForStarted()) {
+        qWarning("%s did not start: %s", qPrintable(windowManagerName_), qPrintable(windowManager_.errorString()));
         return false;
     }
     while (!RunTool("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }).contains("window id")) {
-        if (deadline.hasExpired()) {
+        if (deadline.hasExpired() || windowManager_.state() != QProcess::Running) {
+            qWarning("%s did not take the display: %s", qPrintable(windowManagerName_),
+                qPrintable(QString::fromLocal8Bit(windowManager_.readAllStandardError())));
             return false;
         }
         QTest::qWait(50);
@@ -151,12 +155,19 @@ bool WestonDesktop::Start()
     }
     weston_.start("weston", arguments);
     if (!weston_.waitForStarted()) {
+        qWarning("weston did not start: %s", qPrintable(weston_.errorString()));
         return false;
     }
+    const auto notUp = [this](const char* what) {
+        QFile log(runtime_.filePath("weston.log"));
+        qWarning("weston %s: %s", what,
+            qPrintable(log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll().right(2000)) : QString()));
+        return false;
+    };
     const QDeadlineTimer deadline(10'000);
     while (!QFileInfo::exists(runtime_.filePath(socket))) {
         if (deadline.hasExpired() || weston_.state() != QProcess::Running) {
-            return false;
+            return notUp("did not come up");
         }
         QTest::qWait(50);
     }
@@ -178,7 +189,7 @@ bool WestonDesktop::Start()
             }
         }
         if (deadline.hasExpired()) {
-            return false;
+            return notUp("serves no X display");
         }
         QTest::qWait(50);
     }

@@ -24,8 +24,9 @@ public:
     Desktop& operator=(Desktop&&) = delete;
     virtual ~Desktop() = default;
 
-    // Starts the server (and the window manager); false when it does not
-    // come up within ten seconds.
+    // Starts the server (and the window manager); false, with what the
+    // server or window manager said in the test's log, when it ends first or
+    // does not come up within ten seconds.
     virtual bool Start() = 0;
     // The process that serves the program's display: the X server, or the
     // compositor.
