@@ -336,7 +336,8 @@ private:
             QElapsedTimer sincePress;
             program.PressGo();
             sincePress.start();
-            while (ProgramSession::CaptureScreen().pixel(leftDisc) != qRgb(0, 0, 255) && sincePress.elapsed() < 3000) {
+            const QRect atDisc(leftDisc, QSize(1, 1));
+            while (ProgramSession::CaptureScreen(atDisc).pixel(0, 0) != qRgb(0, 0, 255) && sincePress.elapsed() < 3000) {
             }
             best = std::min(best, sincePress.elapsed());
         }

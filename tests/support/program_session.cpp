@@ -257,7 +257,7 @@ QRect ProgramSession::IdleCanvasGeometry() const
     return { ClientGeometry().topLeft() + Device(idleCanvas_.topLeft()), QSize(size.x(), size.y()) };
 }
 
-QImage ProgramSession::CaptureScreen()
+QImage ProgramSession::CaptureScreen(const QRect& area)
 {
     // Straight from the X display the environment names, so that a test
     // that is itself no client of it (it may stop or lose it) sees it too.
@@ -267,9 +267,9 @@ QImage ProgramSession::CaptureScreen()
     }
     const auto close = qScopeGuard([display] { XCloseDisplay(display); });
     const int screen = DefaultScreen(display);
-    XImage* const image = XGetImage(display, RootWindow(display, screen), 0, 0,
-        static_cast<unsigned>(DisplayWidth(display, screen)), static_cast<unsigned>(DisplayHeight(display, screen)),
-        AllPlanes, ZPixmap);
+    const QRect taken = area.isNull() ? QRect(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)) : area;
+    XImage* const image = XGetImage(display, RootWindow(display, screen), taken.x(), taken.y(),
+        static_cast<unsigned>(taken.width()), static_cast<unsigned>(taken.height()), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return {};
     }
@@ -277,7 +277,10 @@ QImage ProgramSession::CaptureScreen()
     if (image->bits_per_pixel != 32 || image->red_mask != 0xFF0000 || image->green_mask != 0xFF00
         || image->blue_mask != 0xFF || image->byte_order != LSBFirst) {
         // Another pixel layout: Qt converts it, when the test runs on this display.
-        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, taken.x(), taken.y(), taken.width(), taken.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
     return QImage(static_cast<const uchar*>(static_cast<const void*>(image->data)), image->width, image->height, image->bytes_per_line,
         QImage::Format_RGB32)

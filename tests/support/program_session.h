@@ -92,7 +92,9 @@ public:
     [[nodiscard]] QRect CanvasGeometry() const;
     // Where the canvas is before the first GO, in screen coordinates.
     [[nodiscard]] QRect IdleCanvasGeometry() const;
-    [[nodiscard]] static QImage CaptureScreen();
+    // The screen, or the part of it in `area` (for a watch that reads a
+    // pixel again and again without keeping the server busy).
+    [[nodiscard]] static QImage CaptureScreen(const QRect& area = QRect());
     [[nodiscard]] QImage CaptureCanvas() const;
 
 private:
