@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -366,12 +367,35 @@ private slots:
         ShownForm window;
         QVERIFY(QTest::qWaitForWindowExposed(&window.form));
         QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
+        // The presses come 0.2 s apart. Where the machine is slow to make a
+        // run's first frame (the first press also maximizes the window),
+        // the next press waits for it: a run that never ticks is the fault.
+        qint64 slowestMs = 0;
+        int slowestPress = 0;
         for (int press = 1; press <= 30; ++press) {
             QTest::mouseClick(window.go, Qt::LeftButton);
             const qsizetype before = ticks.count();
+            QElapsedTimer pressed;
+            pressed.start();
+            qint64 firstTickMs = -1;
+            const QMetaObject::Connection firstTick = connect(window.timer, &Velmora::FrameTimer::Tick, this,
+                [&pressed, &firstTickMs] {
+                    if (firstTickMs < 0) {
+                        firstTickMs = pressed.elapsed();
+                    }
+                });
             RunEventLoop(200);
+            while (ticks.count() == before && pressed.elapsed() < 5000) {
+                RunEventLoop(10);
+            }
+            disconnect(firstTick);
             QVERIFY2(ticks.count() > before, qPrintable(QString("the rings stand still after GO %1").arg(press)));
+            if (firstTickMs > slowestMs) {
+                slowestMs = firstTickMs;
+                slowestPress = press;
+            }
         }
+        qInfo("the slowest first tick came %lld ms after GO %d", static_cast<long long>(slowestMs), slowestPress);
         QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
     }
 
@@ -418,13 +442,18 @@ private slots:
         CompositorStop stop;
         QVERIFY2(stop.Stopped(), "no compositor to stop (VELMORA_WESTON_PID)");
         const qsizetype atStop = ticks.count();
-        const double processorAtStop = ProcessorMs();
-        RunEventLoop(stopMs);
+        // A tick on its way when the compositor stopped still makes its
+        // frame, and Qt waits 100 ms for a frame callback before it takes
+        // the window for hidden: the processor time counts from then on.
+        constexpr int SettleMs = 200;
+        RunEventLoop(SettleMs);
+        const double processorAtSettled = ProcessorMs();
+        RunEventLoop(stopMs - SettleMs);
         const qsizetype whileStopped = ticks.count() - atStop;
-        const double processorWhileStopped = ProcessorMs() - processorAtStop;
+        const double processorWhileStopped = ProcessorMs() - processorAtSettled;
         stop.Continue();
-        qInfo("while the compositor was stopped %d ms: %lld ticks, %.1f ms of processor time", stopMs,
-            static_cast<long long>(whileStopped), processorWhileStopped);
+        qInfo("while the compositor was stopped %d ms: %lld ticks, and in its last %d ms %.1f ms of processor time",
+            stopMs, static_cast<long long>(whileStopped), stopMs - SettleMs, processorWhileStopped);
         if (OnNativeWayland()) {
             // The frame on its way when the compositor stopped may still end
             // in a tick; nothing after it. (Under Xwayland the X server, not
