@@ -278,13 +278,13 @@ private:
                 program.Restore();
             },
             lastTick_);
-        if (platform_ == Platform::Wine) {
-            // The window manager unmaps the window before Wine hears of the
-            // iconify: a tick painted in between goes into a window no
-            // longer shown, and coming back the window may show the next
-            // tick first (seen in about one run in eight).
-            plan.unseenTicks = 1;
-        }
+        // The window manager unmaps the window before the program hears of
+        // the iconify: ticks painted in between go into a window no longer
+        // shown, and coming back the window shows only the last of them.
+        // One is let go unseen (two painted in between: under Wine in about
+        // one run in eight; with openbox on a loaded machine, one run in
+        // fifteen with ten busy loops on eight cores).
+        plan.unseenTicks = 1;
         const RingsWatch watch = view_->Watch(plan);
         VerifyTurningAgain(watch, program, "restore");
         if (QTest::currentTestFailed()) {
