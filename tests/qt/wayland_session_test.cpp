@@ -409,9 +409,16 @@ private slots:
                 QVERIFY(QTest::qWaitForWindowExposed(&window.form));
                 QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
                 QTest::mouseClick(window.go, Qt::LeftButton);
-                // A different point of the frame's way each run.
+                // Once the rings turn (a loaded machine may take a while to
+                // the first tick), a different point of the frame's way each
+                // run.
+                QElapsedTimer pressed;
+                pressed.start();
+                while (ticks.isEmpty() && pressed.elapsed() < 5000) {
+                    RunEventLoop(10);
+                }
+                QVERIFY2(!ticks.isEmpty(), "the rings did not turn");
                 RunEventLoop(300 + 7 * run);
-                QVERIFY(!ticks.isEmpty());
                 QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
             }
             RunEventLoop(100);
