@@ -7,6 +7,7 @@
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
+#include "wayland_destroy_delay.h"
 
 #include <QApplication>
 #include <QDir>
@@ -400,9 +401,13 @@ private slots:
     }
 
     // Close while a frame's feedback is on its way; the compositor's answers
-    // come after the window and its canvas are gone.
+    // come after the window and its canvas are gone. Qt's event thread
+    // takes each frame's answer in slowly here, so most closes come while
+    // it does.
     void closeWhileTheRingsTurn()
     {
+        QVERIFY(WaylandDestroyDelay::InPlace());
+        const WaylandDestroyDelay slowAnswers(std::chrono::milliseconds(20));
         for (int run = 1; run <= 5; ++run) {
             {
                 ShownForm window;
@@ -423,6 +428,25 @@ private slots:
             }
             RunEventLoop(100);
         }
+    }
+
+    // Close while the compositor has stalled: the window waits a moment for
+    // an answer that cannot come, and goes without it.
+    void closeWhileTheCompositorStalls()
+    {
+        ShownForm window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+        QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
+        QTest::mouseClick(window.go, Qt::LeftButton);
+        QVERIFY(ticks.wait(5000));
+        CompositorStop stop;
+        if (!stop.Stopped()) {
+            QSKIP("the compositor's process is not known");
+        }
+        QElapsedTimer closing;
+        closing.start();
+        QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
+        qInfo("closed %lld ms after Close, the compositor stopped", static_cast<long long>(closing.elapsed()));
     }
 
     // The compositor stops answering for a while, as a desktop does when it

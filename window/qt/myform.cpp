@@ -1,6 +1,7 @@
 #include "window/qt/myform.h"
 
 #include "window/qt/canvas.h"
+#include "window/qt/closeafterlastframe.h"
 #include "window/qt/fontscale.h"
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
@@ -9,6 +10,7 @@
 #include "window/qt/x11/windowpages.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +134,9 @@ void MyForm::InitializeComponent(FontMeasure font)
     if (CurrentWindowSystem() == WindowSystem::X11) {
         new WindowPages(*this);
     }
+    if (CurrentWindowSystem() == WindowSystem::Wayland) {
+        closeAfterLastFrame = new CloseAfterLastFrame(*this, pictureBox1->Top());
+    }
 
     const LayoutSize client = scale.Size(MyFormDesign.clientSize);
     resize(client.width, client.height);
@@ -151,6 +156,17 @@ void MyForm::showEvent(QShowEvent* event)
         preparedForStart = true;
         host->PrepareForStart();
     }
+}
+
+void MyForm::closeEvent(QCloseEvent* event)
+{
+    if (closeAfterLastFrame != nullptr && closeAfterLastFrame->Holds()) {
+        // The rings stand still for the moment the window waits to go.
+        timer1->Stop();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void MyForm::buttonGO_Click() { cycle->Start(); }

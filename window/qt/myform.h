@@ -15,6 +15,7 @@ class QPushButton;
 namespace Velmora {
 
 class Canvas;
+class CloseAfterLastFrame;
 class StepNote;
 class FrameTimer;
 
@@ -34,6 +35,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void InitializeComponent(FontMeasure font);
@@ -50,6 +52,8 @@ private:
     Canvas* pictureBox1 = nullptr;
     FrameTimer* timer1 = nullptr;
     StepNote* labelNote = nullptr;
+    // Null where closing needs no wait.
+    CloseAfterLastFrame* closeAfterLastFrame = nullptr;
 
     std::optional<QtAnimationHost> host;
     std::optional<AnimationCycle> cycle;
