@@ -1,30 +1,18 @@
 #include "window/qt/closeafterlastframe.h"
 
-#include "window/qt/topwindow.h"
-
+#include <QEvent>
 #include <QWidget>
 #include <QWindow>
 
 namespace Velmora {
 
-CloseAfterLastFrame::CloseAfterLastFrame(QWidget& window, TopWindow& top)
+CloseAfterLastFrame::CloseAfterLastFrame(QWidget& window)
     : QObject(&window)
     , window_(window)
-    , top_(top)
 {
     deadline_.setSingleShot(true);
     deadline_.setInterval(MostWaitMs);
     connect(&deadline_, &QTimer::timeout, this, &CloseAfterLastFrame::Release);
-    // Qt delivers the update request once no frame callback is left
-    // waiting: the last one's answer has been taken in and the callback
-    // destroyed. The window closes there and then, before anything can
-    // commit a frame and ask for another.
-    connect(&top_, &TopWindow::UpdateRequested, this, [this] {
-        if (holding_) {
-            Release();
-        }
-    });
-    connect(&top_, &TopWindow::Exposed, this, &CloseAfterLastFrame::AtExposure);
 }
 
 bool CloseAfterLastFrame::Holds()
@@ -36,31 +24,66 @@ bool CloseAfterLastFrame::Holds()
     if (holding_) {
         return true;
     }
-    QWindow* window = top_.Handle();
+    QWindow* window = window_.windowHandle();
     if (window == nullptr || !window->isVisible()) {
         return false;
     }
     holding_ = true;
+    handle_ = window;
+    updates_ = 0;
     hiddenWhileHolding_ = !window->isExposed();
-    top_.RequestUpdate();
+    window_.installEventFilter(this);
+    window->installEventFilter(this);
+    window->requestUpdate();
     deadline_.start();
     return true;
 }
 
-void CloseAfterLastFrame::AtExposure()
+bool CloseAfterLastFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (!holding_) {
-        return;
+        return QObject::eventFilter(watched, event);
     }
-    // A frame callback that comes after Qt gave up waiting for it exposes
-    // the window again, and Qt drops the update request it held.
-    const QWindow* window = top_.Handle();
-    if (window == nullptr || !window->isExposed()) {
-        hiddenWhileHolding_ = true;
-        return;
+    if (watched == &window_) {
+        // The widgets repaint no more: each repaint commits a frame, whose
+        // callback would be one more to wait for.
+        return event->type() == QEvent::UpdateRequest;
     }
-    if (hiddenWhileHolding_) {
-        Release();
+    if (watched == handle_) {
+        return AtWindowEvent(*event);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool CloseAfterLastFrame::AtWindowEvent(QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::UpdateRequest:
+        // Qt delivers an update request once a frame callback's answer has
+        // been taken in, and the first may be the answer to a frame before
+        // the last. One asked for after it comes only once no callback is
+        // left: the window closes there and then.
+        if (++updates_ < 2) {
+            handle_->requestUpdate();
+        } else {
+            Release();
+        }
+        return true;
+    case QEvent::Expose:
+        if (!handle_->isExposed()) {
+            hiddenWhileHolding_ = true;
+            return false;
+        }
+        // A callback answered after Qt gave up waiting for it exposes the
+        // window again, and Qt drops the update request it held.
+        if (hiddenWhileHolding_) {
+            Release();
+            return false;
+        }
+        // No repaint, and so no new frame.
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -71,6 +94,10 @@ void CloseAfterLastFrame::Release()
     }
     holding_ = false;
     deadline_.stop();
+    window_.removeEventFilter(this);
+    if (!handle_.isNull()) {
+        handle_->removeEventFilter(this);
+    }
     released_ = true;
     window_.close();
     // Nothing asked whether to hold: the window was closed some other way.

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 class QWidget;
+class QWindow;
 
 namespace Velmora {
-
-class TopWindow;
 
 // Holds a window's close back until the compositor has answered the last
 // frame the window committed, and then closes it.
@@ -18,32 +18,38 @@ class TopWindow;
 // the main thread. When the answer arrives just then, both destroy it, and
 // the program aborts. A window that hides once the answer has been taken in
 // leaves nothing for the two to meet on. Where the compositor does not
-// answer (it has stalled), the close goes ahead after a bounded wait.
+// answer (it has stalled, or does not draw the window), the close goes ahead
+// after a bounded wait.
 class CloseAfterLastFrame : public QObject {
     Q_OBJECT
 
 public:
-    // Long enough for a compositor's frame at any refresh rate and a loaded
-    // machine's delay; short enough not to be felt when it runs out.
-    static constexpr int MostWaitMs = 250;
+    // Long enough for a compositor's answer on a loaded machine; where none
+    // comes, the window is not being drawn and the wait goes unseen.
+    static constexpr int MostWaitMs = 1000;
 
-    // Holds the closes of `window`, which shows in `top`; a child of `window`.
-    CloseAfterLastFrame(QWidget& window, TopWindow& top);
+    // Holds the closes of `window`, a top-level widget; a child of it.
+    explicit CloseAfterLastFrame(QWidget& window);
 
     // Whether a close of the window must wait now. The first time, and
     // until the answer comes, it must: the window then closes again by
     // itself, and that close goes ahead.
     [[nodiscard]] bool Holds();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void AtExposure();
+    bool AtWindowEvent(QEvent& event);
     void Release();
 
     QWidget& window_;
-    TopWindow& top_;
+    QPointer<QWindow> handle_;
     bool holding_ = false;
     bool released_ = false;
-    // Qt took the window for hidden while the close waited: its answer then
+    // Update requests delivered since the hold began.
+    int updates_ = 0;
+    // Qt took the window for hidden while the close waited: the answer then
     // shows as the window's exposure, not as an update request.
     bool hiddenWhileHolding_ = false;
     QTimer deadline_;

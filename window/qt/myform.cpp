@@ -135,7 +135,7 @@ void MyForm::InitializeComponent(FontMeasure font)
         new WindowPages(*this);
     }
     if (CurrentWindowSystem() == WindowSystem::Wayland) {
-        closeAfterLastFrame = new CloseAfterLastFrame(*this, pictureBox1->Top());
+        closeAfterLastFrame = new CloseAfterLastFrame(*this);
     }
 
     const LayoutSize client = scale.Size(MyFormDesign.clientSize);
