@@ -39,11 +39,9 @@ bool CloseAfterLastFrame::Holds()
     return true;
 }
 
+// Watches the window and its widget only while a close is held.
 bool CloseAfterLastFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!holding_) {
-        return QObject::eventFilter(watched, event);
-    }
     if (watched == &window_) {
         // The widgets repaint no more: each repaint commits a frame, whose
         // callback would be one more to wait for.
