@@ -88,8 +88,13 @@ try {
   await page.click('#buttonGO');
   await page.waitForTimeout(500);
   const started = await state(page);
-  await page.waitForTimeout(300);
-  const turning = await state(page);
+  // With every browser of the suite busy at once, frames may pause for a
+  // while: the rings need only turn on within 5 s.
+  let turning = started;
+  for (let waited = 0; turning.puts <= started.puts && waited < 5000; waited += 100) {
+    await page.waitForTimeout(100);
+    turning = await state(page);
+  }
   check(started.note === null && started.puts > 0 && turning.puts > started.puts,
     'the next GO at a smaller size turns the rings', JSON.stringify({ started, turning }));
 
