@@ -1,6 +1,7 @@
 // Any list of shapes painted into a small buffer gives exactly the pixels of
 // painting the list in order one pixel at a time, and leaves the padding at
-// the end of each row alone.
+// the end of each row alone. Painted within a clip, it gives those pixels
+// inside the clip and leaves every other pixel alone.
 
 #include "fuzz/input.h"
 #include "fuzz/require.h"
@@ -33,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int width = 1 + (input.Read<std::uint8_t>() % LargestSide);
     const int height = 1 + (input.Read<std::uint8_t>() % LargestSide);
     const int padding = input.Read<std::uint8_t>() % 4;
+    const Velmora::PixelRect clip{ input.Read<std::int8_t>(), input.Read<std::int8_t>(), input.Read<std::int8_t>(),
+        input.Read<std::int8_t>() };
 
     // Per shape a byte of kind (bit 0), colour (bits 1-2) and nearness (bit
     // 3), then x, y, width, height.
@@ -57,5 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Velmora::Reference::PaintShapes(
         shapes, { expected.data(), width, height, static_cast<std::ptrdiff_t>(stride) }, Colours);
     Require(painted == expected);
+
+    std::vector<std::uint32_t> clipped(count, Untouched);
+    Velmora::PaintShapes(
+        shapes, { clipped.data(), width, height, static_cast<std::ptrdiff_t>(stride) }, Colours, clip);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto px = static_cast<int>(i % stride);
+        const auto py = static_cast<int>(i / stride);
+        const bool inside = px < width && px >= clip.x && px < clip.x + clip.width && py >= clip.y
+            && py < clip.y + clip.height;
+        Require(clipped[i] == (inside ? expected[i] : Untouched));
+    }
     return 0;
 }

@@ -33,7 +33,7 @@ struct SharedHalfWidths {
     std::vector<std::int64_t> byRow;
 };
 
-// A shape with its rows clipped to the buffer and the squares that its
+// A shape with its rows clipped to the painted area and the squares that its
 // ellipse test uses, computed once per paint.
 struct PreparedShape {
     ShapeKind kind;
@@ -132,7 +132,17 @@ Span EllipseRowSpan(PreparedShape& shape, std::int64_t py)
     return { shape.x + ((widest - m) / 2), shape.x + ((widest + m) / 2) + 1, shape.colour };
 }
 
-std::vector<PreparedShape> PrepareShapes(std::span<const FrameShape> shapes, std::int64_t rows)
+// The pixels painted: columns [left, right) of rows [top, bottom), all in
+// the buffer.
+struct Clip {
+    std::int64_t left;
+    std::int64_t top;
+    std::int64_t right;
+    std::int64_t bottom;
+};
+
+// The shapes that cover some pixel of the clip, in list order.
+std::vector<PreparedShape> PrepareShapes(std::span<const FrameShape> shapes, const Clip& clip)
 {
     std::vector<PreparedShape> prepared;
     prepared.reserve(shapes.size());
@@ -141,9 +151,9 @@ std::vector<PreparedShape> PrepareShapes(std::span<const FrameShape> shapes, std
             continue;
         }
         const std::int64_t y = shape.y;
-        const std::int64_t firstRow = std::max<std::int64_t>(y, 0);
-        const std::int64_t endRow = std::min<std::int64_t>(y + shape.height, rows);
-        if (firstRow >= endRow) {
+        const std::int64_t firstRow = std::max<std::int64_t>(y, clip.top);
+        const std::int64_t endRow = std::min<std::int64_t>(y + shape.height, clip.bottom);
+        if (firstRow >= endRow || shape.x >= clip.right || std::int64_t{ shape.x } + shape.width <= clip.left) {
             continue;
         }
         const std::int64_t width = shape.width;
@@ -155,8 +165,8 @@ std::vector<PreparedShape> PrepareShapes(std::span<const FrameShape> shapes, std
 }
 
 // Gives ellipses of the same size one table of half-widths, covering the
-// rows of theirs that lie in the buffer when those are not too many: the
-// table's rows span at most the buffer's twice over. The shapes point into
+// rows of theirs that lie in the painted area when those are not too many: the
+// table's rows span at most the area's twice over. The shapes point into
 // the tables returned; moving the vector keeps its elements in place.
 std::vector<SharedHalfWidths> ShareHalfWidths(std::vector<PreparedShape>& prepared, std::int64_t rows)
 {
@@ -287,11 +297,11 @@ void PaintOver(std::vector<Span>& pieces, std::vector<Span>& scratch, const Span
     std::swap(pieces, scratch);
 }
 
-// The rows where some shape starts or ends, in order, with the buffer's
-// first and end rows: between two neighbours the same shapes cross every row.
-std::vector<std::int64_t> BandEdges(const std::vector<PreparedShape>& prepared, std::int64_t rows)
+// The rows where some shape starts or ends, in order, with the clip's first
+// and end rows: between two neighbours the same shapes cross every row.
+std::vector<std::int64_t> BandEdges(const std::vector<PreparedShape>& prepared, const Clip& clip)
 {
-    std::vector<std::int64_t> edges{ 0, rows };
+    std::vector<std::int64_t> edges{ clip.top, clip.bottom };
     for (const PreparedShape& shape : prepared) {
         edges.push_back(shape.firstRow);
         edges.push_back(shape.endRow);
@@ -301,17 +311,12 @@ std::vector<std::int64_t> BandEdges(const std::vector<PreparedShape>& prepared, 
     return edges;
 }
 
-} // namespace
-
-void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, const PixelColours& colours)
+void PaintClipped(
+    std::span<const FrameShape> shapes, const PixelBuffer& buffer, const PixelColours& colours, const Clip& clip)
 {
-    if (buffer.pixels == nullptr || buffer.width <= 0 || buffer.height <= 0) {
-        return;
-    }
-    const std::int64_t columns = buffer.width;
-    std::vector<PreparedShape> prepared = PrepareShapes(shapes, buffer.height);
+    std::vector<PreparedShape> prepared = PrepareShapes(shapes, clip);
     // The shapes write to these through their pointers.
-    std::vector<SharedHalfWidths> sharedHalfWidths = ShareHalfWidths(prepared, buffer.height);
+    std::vector<SharedHalfWidths> sharedHalfWidths = ShareHalfWidths(prepared, clip.bottom - clip.top);
 
     RunWriter writer(colours);
     std::vector<PreparedShape*> crossing;
@@ -321,7 +326,7 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
     pieces.reserve(2 * prepared.size() + 1);
     scratch.reserve(2 * prepared.size() + 1);
 
-    const std::vector<std::int64_t> bandEdges = BandEdges(prepared, buffer.height);
+    const std::vector<std::int64_t> bandEdges = BandEdges(prepared, clip);
     for (std::size_t band = 0; band + 1 < bandEdges.size(); ++band) {
         const std::int64_t bandTop = bandEdges[band];
         crossing.clear();
@@ -338,8 +343,8 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
                 Span span = shape->kind == ShapeKind::Rectangle
                     ? Span{ shape->x, shape->x + shape->width, shape->colour }
                     : EllipseRowSpan(*shape, py);
-                span.left = std::max<std::int64_t>(span.left, 0);
-                span.right = std::min(span.right, columns);
+                span.left = std::max(span.left, clip.left);
+                span.right = std::min(span.right, clip.right);
                 if (span.left < span.right) {
                     PaintOver(pieces, scratch, span);
                 }
@@ -353,6 +358,35 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
         }
     }
     writer.Finish();
+}
+
+} // namespace
+
+void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, const PixelColours& colours)
+{
+    PaintShapes(shapes, buffer, colours, PixelRect{ 0, 0, buffer.width, buffer.height });
+}
+
+void PaintShapes(
+    std::span<const FrameShape> shapes, const PixelBuffer& buffer, const PixelColours& colours, const PixelRect& clip)
+{
+    if (buffer.pixels == nullptr) {
+        return;
+    }
+    const Clip inBuffer{ std::max(clip.x, 0), std::max(clip.y, 0),
+        std::min(std::int64_t{ clip.x } + clip.width, std::int64_t{ buffer.width }),
+        std::min(std::int64_t{ clip.y } + clip.height, std::int64_t{ buffer.height }) };
+    if (inBuffer.left < inBuffer.right && inBuffer.top < inBuffer.bottom) {
+        PaintClipped(shapes, buffer, colours, inBuffer);
+    }
+}
+
+void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, const PixelColours& colours,
+    const PixelRegion& region)
+{
+    for (const PixelRect& rect : region.Rects()) {
+        PaintShapes(shapes, buffer, colours, rect);
+    }
 }
 
 } // namespace Velmora

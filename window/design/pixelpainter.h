@@ -2,6 +2,7 @@
 
 #include "motion/frame.h"
 #include "window/design/colours.h"
+#include "window/design/pixelregion.h"
 
 #include <array>
 #include <cstddef>
@@ -73,5 +74,14 @@ struct PixelBuffer {
 // covers is written exactly once, with the colour of the last shape that
 // covers it; a pixel that no shape covers keeps its value.
 void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, const PixelColours& colours);
+
+// The same, on the pixels of `clip` alone: each of them ends as the whole
+// paint leaves it, and no other pixel is written.
+void PaintShapes(
+    std::span<const FrameShape> shapes, const PixelBuffer& buffer, const PixelColours& colours, const PixelRect& clip);
+
+// The same, on the pixels of the region alone.
+void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, const PixelColours& colours,
+    const PixelRegion& region);
 
 } // namespace Velmora
