@@ -17,11 +17,16 @@ const phones = [
 
 const controls = ['label1', 'textBox1', 'buttonGO', 'buttonClose'];
 
-// Nothing reaches past the page's right edge, and the page is not zoomed.
+// Nothing reaches past the page's right edge: neither the page nor its body
+// moves when scrolled sideways, and the page is not zoomed.
 const unpanned = (page) => page.evaluate(() => {
   const root = document.documentElement;
-  return root.scrollWidth <= root.clientWidth && document.body.scrollWidth <= root.clientWidth
-    && window.scrollX === 0 && visualViewport.scale === 1;
+  window.scrollTo(100, 0);
+  document.body.scrollLeft = 100;
+  const moved = window.scrollX !== 0 || document.body.scrollLeft !== 0;
+  window.scrollTo(0, 0);
+  document.body.scrollLeft = 0;
+  return root.scrollWidth <= root.clientWidth && !moved && visualViewport.scale === 1;
 });
 
 // A phone's viewport, laid out as a phone's browser lays it out, on a
@@ -29,9 +34,48 @@ const unpanned = (page) => page.evaluate(() => {
 // deviceScaleFactor) would lay the page out in CSS pixels and resample it.
 async function asPhone(page, phone) {
   const session = await page.context().newCDPSession(page);
-  await session.send('Emulation.setDeviceMetricsOverride',
-    { width: phone.width, height: phone.height, deviceScaleFactor: 0, mobile: true });
+  await holdAs(session, phone);
   await session.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  return session;
+}
+
+// The phone held upright or on its side.
+async function holdAs(session, phone) {
+  const upright = phone.height >= phone.width;
+  await session.send('Emulation.setDeviceMetricsOverride', {
+    width: phone.width, height: phone.height, deviceScaleFactor: 0, mobile: true,
+    screenOrientation: upright ? { type: 'portraitPrimary', angle: 0 } : { type: 'landscapePrimary', angle: 90 },
+  });
+}
+
+// The canvas: its image's size, and its box in device pixels.
+const canvasState = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('pictureBox1');
+  const r = canvas.getBoundingClientRect();
+  const ratio = devicePixelRatio;
+  return { width: canvas.width, height: canvas.height, left: r.left * ratio, top: r.top * ratio,
+    boxWidth: r.width * ratio, boxHeight: r.height * ratio };
+});
+
+// The canvas's pixels as RGBA bytes.
+const canvasPixels = async (page) => Buffer.from(await page.evaluate(() => {
+  const bytes = velmoraRecord.pixels(document.getElementById('pictureBox1'));
+  let text = '';
+  for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+  return btoa(text);
+}), 'base64');
+
+// The first row of the screen, from the canvas's top down, that is not the
+// canvas's pixels unscaled, clipped by the screen's edges; -1 when none.
+function firstRowNotCanvas(shot, canvas, pixels) {
+  const top = Math.round(canvas.top);
+  const width = Math.min(shot.width, canvas.width);
+  for (let y = 0; y < Math.min(shot.height - top, canvas.height); ++y) {
+    const onScreen = shot.rgba.subarray(((top + y) * shot.width) * 4, ((top + y) * shot.width + width) * 4);
+    const inCanvas = pixels.subarray(y * canvas.width * 4, (y * canvas.width + width) * 4);
+    if (!onScreen.equals(inCanvas)) return y;
+  }
+  return -1;
 }
 
 const server = await serve(folder, Number(port));
@@ -81,6 +125,45 @@ try {
     check(await page.evaluate(() => document.getElementById('pictureBox1') === null && document.activeElement.id === 'ended'),
       `${name}: a tap on Close ends the page`);
     check(await unpanned(page), `${name}: nothing to pan to or zoom once ended`);
+    check(problems.length === 0, `${name}: no console error or warning and no failed request`, problems.join('; '));
+    await browser.close();
+  }
+
+  // Turned after GO, either way: the page stays at scale 1 with nothing to
+  // pan to, and the canvas keeps its size and place until the next GO,
+  // clipped by the screen's edges, one canvas pixel on one screen pixel.
+  const turns = [
+    { ratio: 3, from: { width: 844, height: 390 }, to: { width: 390, height: 844 } },
+    { ratio: 3, from: { width: 390, height: 844 }, to: { width: 844, height: 390 } },
+    { ratio: 2, from: { width: 568, height: 320 }, to: { width: 320, height: 568 } },
+  ];
+  for (const { ratio, from, to } of turns) {
+    const name = `${from.width} x ${from.height} turned to ${to.width} x ${to.height}`;
+    const browser = await launch({ ratio, width: 900, height: 900 });
+    let session;
+    const { page, problems } = await openPage(browser, `http://127.0.0.1:${port}/`,
+      { viewport: null, hasTouch: true, locale: 'en-US' }, false, async (page) => { session = await asPhone(page, from); });
+    await page.tap('#buttonGO');
+    await page.waitForTimeout(300);
+    // An edit stops the rings on their last frame.
+    await page.tap('#textBox1');
+    await page.keyboard.type('5');
+    await page.waitForTimeout(100);
+    const before = await canvasState(page);
+    await holdAs(session, to);
+    await page.waitForFunction((width) => screen.width === width, to.width);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const view = await page.evaluate(() => ({ width: innerWidth, scale: visualViewport.scale }));
+    check(view.width === to.width && view.scale === 1 && await unpanned(page), `${name}: the page stays at scale 1 and does not pan`,
+      JSON.stringify(view));
+    const after = await canvasState(page);
+    check(JSON.stringify(after) === JSON.stringify(before), `${name}: the canvas keeps its size and place`,
+      JSON.stringify({ before, after }));
+    const shot = await screenshot(page);
+    const differing = firstRowNotCanvas(shot, after, await canvasPixels(page));
+    check(shot.width === to.width * ratio && differing === -1,
+      `${name}: the screen shows the canvas unscaled, clipped at its edges`,
+      `screenshot ${shot.width} x ${shot.height}, first differing row ${differing}`);
     check(problems.length === 0, `${name}: no console error or warning and no failed request`, problems.join('; '));
     await browser.close();
   }
