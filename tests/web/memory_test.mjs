@@ -19,9 +19,12 @@ import { check, finish, notePlacement } from './checks.mjs';
 
 const [build, port, kind] = process.argv.slice(2);
 
-// The note's text, from the one place the program has it.
+// The note's text, from the one place the program has it: a canvas the
+// browser does not make is too large for it; a frame the memory does not
+// hold is a lack of memory.
 const header = fs.readFileSync(new URL('../../window/design/picturenote.h', import.meta.url), 'utf8');
-const noteText = /PictureMemoryNote\s*=\s*"([^"]*)"/.exec(header)[1];
+const noteName = kind === 'canvas' ? 'CanvasTooLargeNote' : 'PictureMemoryNote';
+const noteText = new RegExp(`${noteName}\\s*=\\s*"([^"]*)"`).exec(header)[1];
 
 const state = (page) => page.evaluate(() => {
   const note = document.getElementById('labelNote');
