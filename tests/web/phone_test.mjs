@@ -98,6 +98,19 @@ try {
     check(Math.abs(row[2].left / close.left - 222 / 331) < 0.01 && Math.abs(row[1].width / close.width - 83 / 75) < 0.03
         && row[2].width === close.width,
       `${name}: the row keeps the design's proportions`, JSON.stringify(row));
+    // A finger's targets: the box, GO and Close at least 44 CSS pixels
+    // each way; the caption's text level with the box's middle.
+    const pressed = row.slice(1);
+    check(pressed.every((r) => r.width >= 44 && r.bottom - Math.max(r.top, 0) >= 44),
+      `${name}: the box, GO and Close are touch targets of 44 x 44 or more`, JSON.stringify(pressed));
+    const middles = await page.evaluate(() => {
+      const range = document.createRange();
+      range.selectNodeContents(document.getElementById('label1'));
+      const text = range.getBoundingClientRect();
+      const box = document.getElementById('textBox1').getBoundingClientRect();
+      return { caption: (text.top + text.bottom) / 2, box: (box.top + box.bottom) / 2 };
+    });
+    check(Math.abs(middles.caption - middles.box) <= 1, `${name}: the caption stands level with the box`, JSON.stringify(middles));
     check(await unpanned(page), `${name}: nothing to pan to or zoom at load`);
 
     await page.tap('#textBox1');

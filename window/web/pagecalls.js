@@ -129,6 +129,10 @@ mergeInto(LibraryManager.library, {
     node.select();
   },
 
+  velmora_touch_screen: function () {
+    return window.matchMedia('(any-pointer: coarse)').matches;
+  },
+
   // The page's size in device pixels: the edges of its box as the browser
   // puts them on the device's pixel grid, which a fractional ratio can
   // leave apart from its CSS size times the ratio, rounded.
