@@ -6,7 +6,7 @@ import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
-import { decodePng } from './png.mjs';
+import pngjs from 'pngjs';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -66,7 +66,8 @@ export async function screenshot(page, cssPixels = false) {
   const session = await page.context().newCDPSession(page);
   const shot = await session.send('Page.captureScreenshot', request);
   await session.detach();
-  return decodePng(Buffer.from(shot.data, 'base64'));
+  const png = pngjs.PNG.sync.read(Buffer.from(shot.data, 'base64'));
+  return { width: png.width, height: png.height, rgba: png.data };
 }
 
 // The first pixel of `shot` from row `top` down that is none of the
