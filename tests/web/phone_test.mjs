@@ -4,7 +4,7 @@
 // the whole row on screen and usable without panning or zooming, the frame
 // exact below it, Close leaving the ended page.
 
-import { serve, launch, openPage, screenshot, strayColour, hashRows } from './browser.mjs';
+import { serve, launch, openPage, screenshot, strayColour, hashRows, canvasPixels, firstRowNotCanvas } from './browser.mjs';
 import { check, finish, expectedHashes } from './checks.mjs';
 
 const [folder, webFrames, port] = process.argv.slice(2);
@@ -56,27 +56,6 @@ const canvasState = (page) => page.evaluate(() => {
   return { width: canvas.width, height: canvas.height, left: r.left * ratio, top: r.top * ratio,
     boxWidth: r.width * ratio, boxHeight: r.height * ratio };
 });
-
-// The canvas's pixels as RGBA bytes.
-const canvasPixels = async (page) => Buffer.from(await page.evaluate(() => {
-  const bytes = velmoraRecord.pixels(document.getElementById('pictureBox1'));
-  let text = '';
-  for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-  return btoa(text);
-}), 'base64');
-
-// The first row of the screen, from the canvas's top down, that is not the
-// canvas's pixels unscaled, clipped by the screen's edges; -1 when none.
-function firstRowNotCanvas(shot, canvas, pixels) {
-  const top = Math.round(canvas.top);
-  const width = Math.min(shot.width, canvas.width);
-  for (let y = 0; y < Math.min(shot.height - top, canvas.height); ++y) {
-    const onScreen = shot.rgba.subarray(((top + y) * shot.width) * 4, ((top + y) * shot.width + width) * 4);
-    const inCanvas = pixels.subarray(y * canvas.width * 4, (y * canvas.width + width) * 4);
-    if (!onScreen.equals(inCanvas)) return y;
-  }
-  return -1;
-}
 
 const server = await serve(folder, Number(port));
 try {

@@ -1,11 +1,11 @@
 // A new version of the page on an ordinary static server:
-//   node update_test.mjs PAGE PORT
+//   node update_test.mjs PAGE PORT chromium|firefox
 // Python's http.server, as the zip's README suggests, serves a copy of the
 // page whose files are dated two days back, as a deploy of an earlier build
 // leaves them: it sends Last-Modified and no Cache-Control, so the browser's
 // HTTP cache may hold the files fresh for hours. After the first visit each
 // kind of visit follows a deploy of its own, and must run that version; with
-// the server gone, the last one still runs offline.
+// the server gone, the last one still runs from the service worker's copies.
 
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -14,8 +14,10 @@ import os from 'node:os';
 import path from 'node:path';
 import { launchWithProfile, openInContext } from './browser.mjs';
 import { check, finish } from './checks.mjs';
+import { skipWithoutFirefox, launchFirefox, openFirefoxPage, sleep } from './firefox.mjs';
 
-const [folder, port] = process.argv.slice(2);
+const [folder, port, engine] = process.argv.slice(2);
+if (engine === 'firefox') skipWithoutFirefox();
 const url = `http://127.0.0.1:${port}/`;
 
 const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-update-'));
@@ -72,17 +74,25 @@ async function running(page) {
   await page.click('#buttonGO');
   let ticks = 0;
   for (let waited = 0; ticks <= 5 && waited < 5000; waited += 100) {
-    await page.waitForTimeout(100);
+    await sleep(100);
     ticks = await page.evaluate(() => velmoraRecord.puts.length) - before;
   }
   return { ...version, runs: ticks > 5 };
 }
 
+// The browser, with a profile of its own as a user's, and how it opens the
+// page in its first tab or a new one.
+const browser = engine === 'firefox'
+  ? await launchFirefox({ profile })
+  : await launchWithProfile(profile);
+const open = (newTab) => (engine === 'firefox'
+  ? openFirefoxPage(browser, url, false, newTab)
+  : openInContext(browser, url, false));
+
 let server = await startServer();
-const context = await launchWithProfile(profile);
 const problems = [];
 try {
-  const first = await openInContext(context, url, false);
+  const first = await open(false);
   problems.push(first.problems);
   let page = first.page;
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller
@@ -94,9 +104,9 @@ try {
     { name: 'a reload', visit: async () => { await page.reload(); } },
     { name: 'a second reload', visit: async () => { await page.reload(); } },
     { name: 'a new tab', visit: async () => {
-      await page.close();
-      const opened = await openInContext(context, url, false);
+      const opened = await open(true);
       problems.push(opened.problems);
+      await page.close();
       page = opened.page;
     } },
     { name: 'a typed visit', visit: async () => { await page.goto(url); } },
@@ -113,17 +123,16 @@ try {
       `${JSON.stringify(shown)}; page.js asked for: ${asked.join(' | ') || 'never'}`);
   }
 
-  // Offline, the last version is the one kept.
+  // With the server gone, the last version is the one kept.
   await stop(server);
-  await context.setOffline(true);
   await page.reload();
   const offline = await running(page);
   check(offline.script === visits.length && offline.page === visits.length && offline.runs,
-    'offline, the last version deployed runs', JSON.stringify(offline));
+    'with the server gone, the last version deployed runs', JSON.stringify(offline));
   const all = problems.flat();
   check(all.length === 0, 'no console error or warning and no failed request', all.join('; '));
 } finally {
-  await context.close();
+  await browser.close();
   if (server.exitCode === null && server.signalCode === null) await stop(server);
   fs.rmSync(copy, { recursive: true, force: true });
   fs.rmSync(profile, { recursive: true, force: true });
