@@ -18,13 +18,14 @@ export function skipWithoutFirefox() {
 
 // `ratio` device pixels per CSS pixel, as Firefox lays the page out on a
 // display of that scale, in a window of width x height CSS pixels; the
-// browser's profile in `profile`, where given, as a user's is.
-export async function launchFirefox({ ratio = 1, width = 641, height = 401, profile } = {}) {
+// browser's profile in `profile`, where given, as a user's is; pages asked
+// for in the language of `locale`.
+export async function launchFirefox({ ratio = 1, width = 641, height = 401, profile, locale = 'en-US' } = {}) {
   return puppeteer.launch({
     browser: 'firefox', protocol: 'webDriverBiDi', executablePath: executable, headless: true,
     defaultViewport: null, userDataDir: profile,
     args: [`--width=${width}`, `--height=${height}`],
-    extraPrefsFirefox: { 'layout.css.devPixelsPerPx': String(ratio), 'intl.accept_languages': 'en-US', 'layout.frame_rate': 60 },
+    extraPrefsFirefox: { 'layout.css.devPixelsPerPx': String(ratio), 'intl.accept_languages': locale, 'layout.frame_rate': 60 },
   });
 }
 

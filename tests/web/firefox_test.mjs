@@ -1,20 +1,25 @@
-// The web program in Firefox ESR at a display's scale, driven as a user
-// would:
-//   node firefox_test.mjs PAGE WEB_FRAMES PORT RATIO
-// the start state, Tab, GO, the canvas in device pixels, one tick in every
-// browser frame, the frame an edit stops on exact on the canvas and on the
-// screen, a bad step in the note's live region, Close. Mobile emulation, network emulation and the
-// accessibility tree are Chromium's: the phone, offline and screen reader
-// checks run there only.
+// The web program in Firefox ESR, driven as a user would:
+//   node firefox_test.mjs PAGE WEB_FRAMES PORT session RATIO
+//     served over HTTP, on a display of that scale: the start state, Tab,
+//     GO, the canvas in device pixels, one tick in every browser frame, the
+//     frame an edit stops on exact on the canvas and on the screen, a bad
+//     step in the note's live region, Close;
+//   node firefox_test.mjs PAGE WEB_FRAMES PORT file 1
+//     the same session with the page opened from the disk;
+//   node firefox_test.mjs PAGE WEB_FRAMES PORT language LOCALE
+//     steps written the language's way run, the other way shows the note.
+// Mobile emulation, network emulation and the accessibility tree are
+// Chromium's: the phone, offline and screen reader checks run there only.
 
 import { serve, canvasPixels, firstRowNotCanvas, hashRows } from './browser.mjs';
 import { check, finish, expectedHashes } from './checks.mjs';
 import { skipWithoutFirefox, launchFirefox, openFirefoxPage, sleep } from './firefox.mjs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import pngjs from 'pngjs';
 
 skipWithoutFirefox();
-const [folder, webFrames, port, ratioText] = process.argv.slice(2);
-const ratio = Number(ratioText);
+const [folder, webFrames, port, kind, argument] = process.argv.slice(2);
 
 const record = (page) => page.evaluate(() => ({ frames: [...velmoraRecord.frames], puts: [...velmoraRecord.puts] }));
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
@@ -23,12 +28,19 @@ const note = (page) => page.evaluate(() => {
   return { text: n.textContent, live: n.getAttribute('aria-live'), role: n.getAttribute('role'), shown: getComputedStyle(n).display !== 'none' };
 });
 
-const server = await serve(folder, Number(port));
-const browser = await launchFirefox({ ratio, width: 641, height: 401 });
-try {
-  // Hashing each frame as it is put takes Firefox longer than a frame: the
-  // pace is recorded alone, and the frame the edit stops on is compared.
-  const { page, problems } = await openFirefoxPage(browser, `http://127.0.0.1:${port}/`, false);
+// Stops the rings with an edit, and says how many ticks they had made.
+async function stopByEditing(page) {
+  await page.click('#textBox1');
+  await page.keyboard.press('End');
+  await page.keyboard.type('5');
+  const stoppedAt = (await record(page)).puts.length;
+  await sleep(300);
+  const ticks = (await record(page)).puts.length;
+  check(ticks === stoppedAt, 'an edit stops the ticks', `${ticks - stoppedAt} more`);
+  return ticks;
+}
+
+async function session(page, ratio) {
   check(await page.evaluate(() => devicePixelRatio) === ratio, `device pixel ratio ${ratio}`);
   const box = await page.evaluate(() => {
     const input = document.getElementById('textBox1');
@@ -84,13 +96,7 @@ try {
 
   // An edit stops the run on its last frame, which the screen shows below
   // the row pixel for pixel.
-  await page.click('#textBox1');
-  await page.keyboard.press('End');
-  await page.keyboard.type('5');
-  const stoppedAt = (await record(page)).puts.length;
-  await sleep(300);
-  const ticks = (await record(page)).puts.length;
-  check(ticks === stoppedAt, 'an edit stops the ticks', `${ticks - stoppedAt} more`);
+  const ticks = await stopByEditing(page);
   // Firefox's capture of the page ends at its CSS width times the ratio,
   // rounded down, which can leave out the canvas's last device column.
   const png = pngjs.PNG.sync.read(Buffer.from(await page.screenshot({ encoding: 'base64' }), 'base64'));
@@ -119,9 +125,50 @@ try {
     canvas: document.getElementById('pictureBox1') !== null, focus: document.activeElement && document.activeElement.id }));
   check((await record(page)).puts.length === closedAt && !ended.canvas && ended.focus === 'ended',
     'Close stops the ticks and leaves the ended page', JSON.stringify(ended));
+}
+
+// The browser's language decides the separators: a step written its way
+// runs at that step (the frame an edit stops on proves it); one written the
+// other way shows the note.
+async function language(page, locale) {
+  const cases = locale === 'de-DE'
+    ? [{ text: '1.500,5', step: 1500.5 }, { text: '0,5', step: 0.5 }, { text: '1,500.5', step: null }]
+    : [{ text: '1,500.5', step: 1500.5 }, { text: '0.5', step: 0.5 }, { text: '1.500,5', step: null }];
+  for (const { text, step } of cases) {
+    await page.evaluate(() => document.getElementById('textBox1').select());
+    await page.keyboard.type(text);
+    const before = (await record(page)).puts.length;
+    await page.click('#buttonGO');
+    await sleep(300);
+    const refused = (await note(page)).text !== '';
+    if (step === null) {
+      check((await record(page)).puts.length === before && refused, `${locale}: "${text}" is not a number`);
+      continue;
+    }
+    const ticks = await stopByEditing(page) - before;
+    const size = await page.evaluate(() => [document.getElementById('pictureBox1').width, document.getElementById('pictureBox1').height]);
+    const frame = hashRows({ width: size[0], rgba: await canvasPixels(page) }, 0);
+    check(!refused && ticks > 0 && frame === expectedHashes(webFrames, size[0], size[1], step, ticks)[ticks - 1],
+      `${locale}: "${text}" runs at ${step} a tick`);
+  }
+  const said = (await note(page)).text;
+  check(said.includes(locale === 'de-DE' ? '0,01' : '0.01'), `${locale}: the note writes the default step the ${locale} way`, said);
+}
+
+const server = kind === 'file' ? null : await serve(folder, Number(port));
+const browser = await launchFirefox(kind === 'language'
+  ? { width: 480, height: 300, locale: argument }
+  : { ratio: Number(argument), width: 641, height: 401 });
+try {
+  const url = kind === 'file' ? pathToFileURL(path.join(folder, 'index.html')).href : `http://127.0.0.1:${port}/`;
+  // Hashing each frame as it is put takes Firefox longer than a frame: the
+  // pace is recorded alone, and the frame an edit stops on is compared.
+  const { page, problems } = await openFirefoxPage(browser, url, false);
+  if (kind === 'language') await language(page, argument);
+  else await session(page, Number(argument));
   check(problems.length === 0, 'no console error or warning and no failed request', problems.join('; '));
 } finally {
   await browser.close();
-  server.close();
+  server?.close();
 }
 finish();
