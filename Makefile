@@ -18,10 +18,11 @@ TEST_PACKAGES := xvfb xauth xdotool openbox x11-utils wmctrl xrestop weston xway
 WINDOWS_PACKAGES := mingw-w64 wine64 wine
 # The compiler of the 32-bit Windows program that goes into the zip.
 WINDOWS_CXX ?= i686-w64-mingw32-g++
-# The web program (emscripten), and Node with Chromium to test it; Python's
-# http.server for `make serve-web`. npm too, where Node came without it
-# (Debian's nodejs does; a nodejs package from elsewhere may carry its own).
-WEB_PACKAGES := emscripten nodejs chromium libfast-float-dev python3 fonts-ipafont-gothic
+# The web program (emscripten), and Node with Chromium and Firefox ESR to test
+# it; Python's http.server for `make serve-web` and the update test. npm too,
+# where Node came without it (Debian's nodejs does; a nodejs package from
+# elsewhere may carry its own).
+WEB_PACKAGES := emscripten nodejs chromium firefox-esr libfast-float-dev python3 fonts-ipafont-gothic
 # Where `make serve-web` serves the web program, on 127.0.0.1, and the
 # port the web benchmark serves it on.
 WEB_PORT ?= 8000
@@ -133,12 +134,13 @@ serve-web: web
 	python3 -m http.server --bind 127.0.0.1 --directory build/web/page $(WEB_PORT)
 
 # The web build's core under Node against this build's, and the page in
-# headless Chromium (the test's npm packages from tests/web/package-lock.json;
-# none of them downloads a browser).
+# headless Chromium and Firefox ESR (the test's npm packages from
+# tests/web/package-lock.json; none of them downloads a browser).
 test-web: web web-test-packages
 	cmake --preset release -DVELMORA_WEB_BUILD=$(CURDIR)/build/web
 	cmake --build --preset release -j $(JOBS) --target core_listing web_frames
 	ctest --preset release -j $(JOBS) -L web
+	@grep -h '^SKIPPED: ' build/release/Testing/Temporary/LastTest.log | sort -u || true
 
 # In headless Chromium at 1920 x 1080 for 10 s: frames with exactly one new
 # tick, frames per second, the page's tick against the native one, the
@@ -148,8 +150,8 @@ bench-web: web web-test-packages
 	cmake --build --preset release -j $(JOBS) --target web_native_tick
 	node bench/web_bench.mjs build/web/page build/release/bench/web_native_tick $(WEB_BENCH_PORT)
 
-# What the web tests and benchmark run on: Node and Chromium from Debian,
-# the npm packages locked in tests/web.
+# What the web tests and benchmark run on: Node, Chromium and Firefox ESR
+# from Debian, the npm packages locked in tests/web.
 web-test-packages:
 	@tools/ensure-packages $(BUILD_PACKAGES) $(WEB_PACKAGES)
 	@command -v npm >/dev/null || tools/ensure-packages npm

@@ -6,7 +6,7 @@ import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
-import { decodePng } from './png.mjs';
+import pngjs from 'pngjs';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -66,7 +66,8 @@ export async function screenshot(page, cssPixels = false) {
   const session = await page.context().newCDPSession(page);
   const shot = await session.send('Page.captureScreenshot', request);
   await session.detach();
-  return decodePng(Buffer.from(shot.data, 'base64'));
+  const png = pngjs.PNG.sync.read(Buffer.from(shot.data, 'base64'));
+  return { width: png.width, height: png.height, rgba: png.data };
 }
 
 // The first pixel of `shot` from row `top` down that is none of the
@@ -91,10 +92,31 @@ export function hashRows(shot, top) {
   return (hash >>> 0).toString(16).padStart(8, '0');
 }
 
+// The canvas's pixels as RGBA bytes.
+export const canvasPixels = async (page) => Buffer.from(await page.evaluate(() => {
+  const bytes = velmoraRecord.pixels(document.getElementById('pictureBox1'));
+  let text = '';
+  for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+  return btoa(text);
+}), 'base64');
+
+// The first row of the screen, from the canvas's top down, that is not the
+// canvas's pixels unscaled, clipped by the screen's edges; -1 when none.
+export function firstRowNotCanvas(shot, canvas, pixels) {
+  const top = Math.round(canvas.top);
+  const width = Math.min(shot.width, canvas.width);
+  for (let y = 0; y < Math.min(shot.height - top, canvas.height); ++y) {
+    const onScreen = shot.rgba.subarray(((top + y) * shot.width) * 4, ((top + y) * shot.width + width) * 4);
+    const inCanvas = pixels.subarray(y * canvas.width * 4, (y * canvas.width + width) * 4);
+    if (!onScreen.equals(inCanvas)) return y;
+  }
+  return -1;
+}
+
 // Runs in the page before its own scripts: every browser frame's time, and
 // each copy onto a canvas with the frame it happened in and, when asked,
 // a hash of its pixels (32-bit FNV-1a over the bytes).
-function recorder(hashPixels) {
+export function recorder(hashPixels) {
   const frames = [];
   const puts = [];
   let current = -1;

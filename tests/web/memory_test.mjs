@@ -19,15 +19,18 @@ import { check, finish, notePlacement } from './checks.mjs';
 
 const [build, port, kind] = process.argv.slice(2);
 
-// The note's text, from the one place the program has it.
+// The note's text, from the one place the program has it: a canvas the
+// browser does not make is too large for it; a frame the memory does not
+// hold is a lack of memory.
 const header = fs.readFileSync(new URL('../../window/design/picturenote.h', import.meta.url), 'utf8');
-const noteText = /PictureMemoryNote\s*=\s*"([^"]*)"/.exec(header)[1];
+const noteName = kind === 'canvas' ? 'CanvasTooLargeNote' : 'PictureMemoryNote';
+const noteText = new RegExp(`${noteName}\\s*=\\s*"([^"]*)"`).exec(header)[1];
 
 const state = (page) => page.evaluate(() => {
   const note = document.getElementById('labelNote');
   return {
     puts: velmoraRecord.puts.length, requests: window.velmoraFrameRequests,
-    note: note.hidden ? null : note.textContent, live: note.getAttribute('aria-live'),
+    note: note.textContent || null, live: note.getAttribute('aria-live'),
   };
 });
 
@@ -86,16 +89,15 @@ try {
   await page.fill('#textBox1', '0.02');
   await page.setViewportSize({ width: 200, height: 100 });
   await page.click('#buttonGO');
-  await page.waitForTimeout(500);
   const started = await state(page);
   // With every browser of the suite busy at once, frames may pause for a
-  // while: the rings need only turn on within 5 s.
+  // while: the rings need only turn, two ticks, within 5 s.
   let turning = started;
-  for (let waited = 0; turning.puts <= started.puts && waited < 5000; waited += 100) {
+  for (let waited = 0; turning.puts < 2 && waited < 5000; waited += 100) {
     await page.waitForTimeout(100);
     turning = await state(page);
   }
-  check(started.note === null && started.puts > 0 && turning.puts > started.puts,
+  check(started.note === null && turning.puts >= 2,
     'the next GO at a smaller size turns the rings', JSON.stringify({ started, turning }));
 
   await page.click('#buttonClose');

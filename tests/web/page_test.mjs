@@ -19,6 +19,21 @@ const canvasHash = (page) => page.evaluate(() => {
 });
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
 
+// The live regions in the page's accessibility tree, as a screen reader
+// reads it: the DOM node each stands for and the text it holds.
+async function liveRegions(page) {
+  const session = await page.context().newCDPSession(page);
+  const { nodes } = await session.send('Accessibility.getFullAXTree');
+  await session.detach();
+  const text = (node) => (node.childIds || []).map((id) => {
+    const child = nodes.find((n) => n.nodeId === id);
+    if (!child) return '';
+    return child.role?.value === 'StaticText' ? child.name?.value ?? '' : text(child);
+  }).join('');
+  return nodes.filter((node) => !node.ignored && node.role?.value === 'status')
+    .map((node) => ({ node: node.backendDOMNodeId, text: text(node) }));
+}
+
 // Start state, keyboard, GO, the canvas in device pixels, the frames and
 // their pace, editing, a bad step, Close.
 async function session(page, scale) {
@@ -31,6 +46,11 @@ async function session(page, scale) {
   check(box.value === '0.01' && box.start === 0 && box.end === 4, 'the box holds "0.01", all of it selected', JSON.stringify(box));
   check(await page.getByLabel('Step Size =').count() === 1, 'the caption names the box');
   check(await page.getByRole('img').getAttribute('aria-label') !== '', 'the canvas is named');
+  // A screen reader announces what arrives in a live region it already
+  // knows, not one that appears with its text.
+  const regionsAtLoad = await liveRegions(page);
+  check(regionsAtLoad.length === 1 && regionsAtLoad[0].text === '', "the note's live region is there at load, empty",
+    JSON.stringify(regionsAtLoad));
   check(await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor) === 'rgb(240, 240, 240)',
     "the page has the window's background colour");
   const row = await page.evaluate(() => ['label1', 'textBox1', 'buttonGO', 'buttonClose'].map((id) => {
@@ -147,9 +167,12 @@ async function session(page, scale) {
   await page.waitForTimeout(200);
   const note = await page.evaluate(() => {
     const n = document.getElementById('labelNote');
-    return { hidden: n.hidden, text: n.textContent, live: n.getAttribute('aria-live'), colour: getComputedStyle(n).color };
+    return { text: n.textContent, live: n.getAttribute('aria-live'), colour: getComputedStyle(n).color };
   });
-  check(!note.hidden && note.text.includes('0.01') && note.live === 'polite', 'a bad step shows the note in a live region', JSON.stringify(note));
+  const regions = await liveRegions(page);
+  check(note.text.includes('0.01') && note.live === 'polite' && regions.length === 1
+      && regions[0].node === regionsAtLoad[0]?.node && regions[0].text === note.text,
+    'a bad step shows the note in the live region there since load', JSON.stringify({ note, regions }));
   // It follows the page's width: wide enough for its line beside Close,
   // narrow enough to wrap over several lines, then back.
   const viewport = page.viewportSize() || await page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
@@ -165,8 +188,11 @@ async function session(page, scale) {
   await page.fill('#textBox1', '0.01');
   await page.click('#buttonGO');
   await page.waitForTimeout(300);
-  check((await record(page)).puts.length > stopped && await page.evaluate(() => document.getElementById('labelNote').hidden),
-    'the next GO with a number starts again and hides the note');
+  check((await record(page)).puts.length > stopped && await page.evaluate(() => document.getElementById('labelNote').textContent === ''),
+    'the next GO with a number starts again and empties the note');
+  const regionsAfter = await liveRegions(page);
+  check(regionsAfter.length === 1 && regionsAfter[0].node === regionsAtLoad[0]?.node && regionsAfter[0].text === '',
+    'the emptied live region stays for the next note', JSON.stringify(regionsAfter));
 
   // GO while running starts again from phase 0.
   const before = (await record(page)).puts.length;
@@ -205,7 +231,7 @@ async function language(page, locale) {
     await page.click('#buttonGO');
     await page.waitForTimeout(300);
     const puts = (await record(page)).puts.slice(before);
-    const noteHidden = await page.evaluate(() => document.getElementById('labelNote').hidden);
+    const noteHidden = await page.evaluate(() => document.getElementById('labelNote').textContent === '');
     if (step === null) {
       check(puts.length === 0 && !noteHidden, `${locale}: "${text}" is not a number`);
       continue;

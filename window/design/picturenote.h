@@ -11,4 +11,10 @@ namespace Velmora {
 inline constexpr std::string_view PictureMemoryNote
     = "Not enough memory for the picture. Close other programs and press GO again.";
 
+// What the page says there when the browser makes no canvas of the picture's
+// size: browsers cap a canvas's width, height and area, whatever memory is
+// free, and a smaller window gives a smaller picture.
+inline constexpr std::string_view CanvasTooLargeNote
+    = "The picture is larger than this browser can draw. Make the window smaller and press GO again.";
+
 } // namespace Velmora

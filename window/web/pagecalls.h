@@ -37,6 +37,10 @@ void velmora_set_font(int element, const char* faces, double points);
 void velmora_place_css(int element, double x, double y, double width, double height);
 void velmora_focus_and_select(int element);
 
+// Whether a finger may press the page's controls: a touch screen is among
+// the device's pointers.
+bool velmora_touch_screen();
+
 // The page's size in device pixels, as the browser puts it on the screen.
 int velmora_client_width();
 int velmora_client_height();

@@ -91,7 +91,6 @@ mergeInto(LibraryManager.library, {
     } else if (element === 5) {
       node.setAttribute('role', 'status');
       node.setAttribute('aria-live', 'polite');
-      node.hidden = true;
     }
     page[element] = node;
     document.body.appendChild(node);
@@ -128,6 +127,10 @@ mergeInto(LibraryManager.library, {
     var node = VelmoraPage.elements[element];
     node.focus();
     node.select();
+  },
+
+  velmora_touch_screen: function () {
+    return window.matchMedia('(any-pointer: coarse)').matches;
   },
 
   // The page's size in device pixels: the edges of its box as the browser
@@ -275,14 +278,11 @@ mergeInto(LibraryManager.library, {
   velmora_show_note: function (text) {
     var note = VelmoraPage.elements[5];
     note.textContent = UTF8ToString(text);
-    note.hidden = false;
   },
 
   velmora_hide_note__deps: ['$VelmoraPage'],
   velmora_hide_note: function () {
-    var note = VelmoraPage.elements[5];
-    note.hidden = true;
-    note.textContent = '';
+    VelmoraPage.elements[5].textContent = '';
   },
 
   velmora_line_width_css__deps: ['$VelmoraPage'],

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Velmora {
 
@@ -106,7 +107,7 @@ bool WebAnimationHost::NewCanvasImage(int width, int height)
         return false;
     }
     if (!velmora_new_canvas_image(width, height)) {
-        ReportNoMemoryForPicture();
+        ReportPictureNotMade(CanvasTooLargeNote);
         return false;
     }
     return true;
@@ -134,7 +135,7 @@ bool WebAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int h
             offscreen_.reset(static_cast<std::uint32_t*>(std::malloc(bytes)));
         }
         if (!offscreen_) {
-            ReportNoMemoryForPicture();
+            ReportPictureNotMade(PictureMemoryNote);
             return false;
         }
         offscreenPixels_ = pixels;
@@ -145,11 +146,11 @@ bool WebAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int h
     return true;
 }
 
-void WebAnimationHost::ReportNoMemoryForPicture()
+void WebAnimationHost::ReportPictureNotMade(std::string_view why)
 {
     // The cycle stops here, with no frame requested: nothing else would
     // tell a still canvas from turning rings that failed.
-    note_.Show(std::string(PictureMemoryNote));
+    note_.Show(std::string(why));
 }
 
 void WebAnimationHost::CopyOffscreenToCanvas()

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Velmora {
 
@@ -50,8 +51,9 @@ public:
 
 private:
     void PlaceCanvas() const;
-    // Says where the step note stands that the picture cannot be made.
-    void ReportNoMemoryForPicture();
+    // Says where the step note stands that the picture cannot be made, and
+    // why.
+    void ReportPictureNotMade(std::string_view why);
     // The browser language's separators, asked for once, when first needed.
     const NumberConventions& User();
 

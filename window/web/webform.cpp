@@ -3,6 +3,7 @@
 #include "window/design/colours.h"
 #include "window/web/pagecalls.h"
 #include "window/web/pagecolours.h"
+#include "window/web/touchrow.h"
 
 #include <array>
 #include <cstddef>
@@ -105,27 +106,37 @@ void WebForm::InitializeComponent()
 void WebForm::PlaceControls()
 {
     const FontMeasure fitted = FitRowToWidth(font_, velmora_client_width_css());
-    if (fitted.width == fitted_.width && fitted.height == fitted_.height) {
+    const bool touch = velmora_touch_screen();
+    if (fitted.width == fitted_.width && fitted.height == fitted_.height && touch == touch_) {
         return;
     }
     fitted_ = fitted;
+    touch_ = touch;
     // Every font of the page follows the layout's scale.
     velmora_scale_fonts(fitted.width / font_.width);
     const LayoutScale scale(fitted);
+    const auto bounds = [&](const ControlDesign& design) {
+        const LayoutRect scaled = scale.Rect(design.bounds);
+        return touch && design.takesFocus ? ForTouch(scaled) : scaled;
+    };
     for (const PageControl& control : PageControls) {
         const ControlDesign& design = *control.design;
         // The canvas keeps where the last GO put it.
         if (&design == &PictureBox1Design && cycle_.State().pw > 0) {
             continue;
         }
-        const LayoutRect bounds = scale.Rect(design.bounds);
-        // The caption sizes itself to its text.
-        const bool sizesItself = &design == &Label1Design;
-        velmora_place_css(
-            control.element, bounds.x, bounds.y, sizesItself ? -1 : bounds.width, sizesItself ? -1 : bounds.height);
+        const LayoutRect placed = bounds(design);
+        if (&design == &Label1Design) {
+            // The caption sizes itself to its text; beside a box grown for
+            // a finger it stands level with the box's middle.
+            const LayoutRect box = bounds(TextBox1Design);
+            velmora_place_css(control.element, placed.x, touch ? box.y : placed.y, -1, touch ? box.height : -1);
+        } else {
+            velmora_place_css(control.element, placed.x, placed.y, placed.width, placed.height);
+        }
     }
     // The note keeps to the right of Close, the last control of the row.
-    labelNote_.Relayout(scale.Rect(ButtonCloseDesign.bounds), scale.X(LabelNoteGap));
+    labelNote_.Relayout(bounds(ButtonCloseDesign), scale.X(LabelNoteGap));
 }
 
 void WebForm::buttonGO_Click()

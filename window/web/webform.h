@@ -31,6 +31,8 @@ private:
     // How the page's font measures, in CSS pixels.
     FontMeasure font_;
     FontMeasure fitted_{};
+    // Whether the controls were last laid out for a finger.
+    bool touch_ = false;
     // Before the host, which tells it the step text's problems.
     StepNote labelNote_;
     WebAnimationHost host_;
