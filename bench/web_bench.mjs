@@ -52,7 +52,10 @@ async function coldStarts(browser, url, runs) {
   return Object.keys(loads[0]).map((moment) => `${moment} ${median(loads.map((load) => load[moment])).toFixed(0)} ms`);
 }
 
-const server = await serve(build, Number(port));
+// Served cross-origin isolated, the page's clock reads to 5 microseconds
+// rather than 100, fine enough for a tick of about a millisecond.
+const server = await serve(build, Number(port),
+  { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' });
 const browser = await launch();
 try {
   console.log(`load average before: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')} (${os.cpus().length} cores)`);
@@ -78,6 +81,7 @@ try {
   await page.waitForTimeout(seconds * 1000);
   const timesAfter = await processorTimes();
   const wall = (performance.now() - wallBefore) / 1000;
+  const isolated = await page.evaluate(() => crossOriginIsolated);
   const run = await page.evaluate((start) => ({
     frames: velmoraRecord.frames.slice(start),
     puts: velmoraRecord.puts.filter((put) => put.frame >= velmoraRecord.frames[start]),
@@ -125,12 +129,13 @@ try {
   const share = (100 * exactlyOne) / frames.length;
   const ratio = median(tickMs) / native;
 
-  console.log(`canvas ${run.size[0]} x ${run.size[1]} in a 1920 x 1080 page, ${span.toFixed(1)} s`);
+  console.log(`canvas ${run.size[0]} x ${run.size[1]} in a 1920 x 1080 page, ${span.toFixed(1)} s` +
+    (isolated ? '' : "; not cross-origin isolated: the page's times are to 0.1 ms"));
   console.log(`browser frames with exactly one new tick: ${share.toFixed(2)} % (${exactlyOne} of ${frames.length}; goal 99 %)`);
   console.log(`frames per second: ${(frames.length / span).toFixed(1)}; interval median ${median(intervals).toFixed(1)} ms, ` +
     `99th percentile ${percentile(intervals, 0.99).toFixed(1)} ms`);
-  console.log(`tick in the page (compose, paint, putImageData): median ${median(tickMs).toFixed(2)} ms, ` +
-    `99th percentile ${percentile(tickMs, 0.99).toFixed(2)} ms; of it putImageData median ${median(putMs).toFixed(2)} ms`);
+  console.log(`tick in the page (compose, paint, putImageData): median ${median(tickMs).toFixed(3)} ms, ` +
+    `99th percentile ${percentile(tickMs, 0.99).toFixed(2)} ms; of it putImageData median ${median(putMs).toFixed(3)} ms`);
   console.log(`put per tick: median ${median(rects)} rectangles, ${median(putShare).toFixed(1)} % of the canvas ` +
     `(99th percentile ${percentile(putShare, 0.99).toFixed(1)} %)`);
   console.log(`native whole-frame tick at that size (compose, paint, copy): median ${native.toFixed(2)} ms; ` +

@@ -15,8 +15,9 @@ const types = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the page's files, and nothing else, from `folder`.
-export function serve(folder, port) {
+// Serves the page's files, and nothing else, from `folder`, with `headers`
+// added to each answer.
+export function serve(folder, port, headers = {}) {
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://127.0.0.1').pathname;
     const file = path.join(folder, name === '/' ? 'index.html' : path.basename(name));
@@ -25,7 +26,7 @@ export function serve(folder, port) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
+    response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store', ...headers });
     response.end(fs.readFileSync(file));
   });
   return new Promise((resolve, reject) => {
