@@ -5,7 +5,7 @@
 // folder, WEB_FRAMES the native program that hashes the frames.
 
 import { serve, launch, openPage, screenshot, strayColour, hashRows } from './browser.mjs';
-import { check, finish, expectedHashes } from './checks.mjs';
+import { check, finish, lastHash } from './checks.mjs';
 
 const [folder, webFrames, port, ratio] = process.argv.slice(2);
 
@@ -42,9 +42,13 @@ try {
         const shot = await screenshot(page);
         const size = `${shot.width} x ${shot.height - rowBottom}`;
         const where = `scale ${ratio}, window ${width} x ${height}, step ${step}: below the row, ${size} device pixels`;
-        const stray = strayColour(shot, rowBottom);
-        check(stray === null, `${where} in the three colours`, JSON.stringify(stray));
-        const expected = ticks > 0 ? expectedHashes(webFrames, shot.width, shot.height - rowBottom, step, ticks)[ticks - 1] : '';
+        // The native frame holds the three colours only: the later runs'
+        // exact frames say as much.
+        if (step === runs[0].step) {
+          const stray = strayColour(shot, rowBottom);
+          check(stray === null, `${where} in the three colours`, JSON.stringify(stray));
+        }
+        const expected = ticks > 0 ? lastHash(webFrames, shot.width, shot.height - rowBottom, step, ticks) : '';
         check(hashRows(shot, rowBottom) === expected, `${where} are frame ${ticks} pixel for pixel`);
       }
       check(problems.length === 0, `scale ${ratio}, window ${width} x ${height}: no console error or warning and no failed request`,
