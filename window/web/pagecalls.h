@@ -57,7 +57,9 @@ bool velmora_new_canvas_image(int width, int height);
 void velmora_fill_canvas(int rgb);
 // False when the canvas image may no longer hold what the last copy left
 // on it: the browser restored a lost context (which clears it), or the
-// device's scale changed since.
+// device's scale changed since, after which the browser composes the page
+// anew; the whole frame is put once then rather than trusting every
+// browser to keep the canvas's pixels through it.
 bool velmora_canvas_kept();
 // Copies the `count` rectangles of a width x height image, RGBA bytes
 // from `pixels` in this module's memory, onto the canvas image, which is
