@@ -2,10 +2,11 @@
 //   node web_bench.mjs PAGE WEB_NATIVE_TICK PORT
 // the share of browser frames that show exactly one new tick, frames per
 // second, the time of a tick in the page (compose, paint and the copy onto
-// the canvas) against the native tick at the same size, the two ways of
-// putting a frame on a canvas, the download size, and the time from a cold
-// start to the focused step box, with what it is made of. PAGE is the web
-// build's page folder.
+// the canvas of what changed) against the native whole-frame tick at the
+// same size, how much of the canvas a tick puts, the processor time of the
+// browser's processes meanwhile, the two ways of putting a whole frame on a
+// canvas, the download size, and the time from a cold start to the focused
+// step box, with what it is made of. PAGE is the web build's page folder.
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -51,17 +52,36 @@ async function coldStarts(browser, url, runs) {
   return Object.keys(loads[0]).map((moment) => `${moment} ${median(loads.map((load) => load[moment])).toFixed(0)} ms`);
 }
 
-const server = await serve(build, Number(port));
+// Served cross-origin isolated, the page's clock reads to 5 microseconds
+// rather than 100, fine enough for a tick of about a millisecond.
+const server = await serve(build, Number(port),
+  { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' });
 const browser = await launch();
 try {
   console.log(`load average before: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')} (${os.cpus().length} cores)`);
   const starts = await coldStarts(browser, `http://127.0.0.1:${port}/`, 10);
   const { page, problems } = await openPage(browser, `http://127.0.0.1:${port}/`,
     { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1, locale: 'en-US' }, false);
+  // Processor time, in seconds, of each kind of the browser's processes:
+  // the renderers (the page's, and spares that idle), the GPU process
+  // (which composes the page's frames here too), the browser.
+  const system = await browser.newBrowserCDPSession();
+  const processorTimes = async () => {
+    const times = {};
+    for (const process of (await system.send('SystemInfo.getProcessInfo')).processInfo) {
+      times[process.type] = (times[process.type] || 0) + process.cpuTime;
+    }
+    return times;
+  };
   await page.click('#buttonGO');
   await page.waitForTimeout(500);
   const from = await page.evaluate(() => velmoraRecord.frames.length);
+  const timesBefore = await processorTimes();
+  const wallBefore = performance.now();
   await page.waitForTimeout(seconds * 1000);
+  const timesAfter = await processorTimes();
+  const wall = (performance.now() - wallBefore) / 1000;
+  const isolated = await page.evaluate(() => crossOriginIsolated);
   const run = await page.evaluate((start) => ({
     frames: velmoraRecord.frames.slice(start),
     puts: velmoraRecord.puts.filter((put) => put.frame >= velmoraRecord.frames[start]),
@@ -75,6 +95,9 @@ try {
   const span = (frames[frames.length - 1] - frames[0]) / 1000;
   const tickMs = run.puts.map((put) => put.ms).filter((ms) => ms !== undefined);
   const putMs = run.puts.map((put) => put.putMs);
+  const rects = run.puts.map((put) => put.rects);
+  const putShare = run.puts.map((put) => (100 * put.pixels) / (run.size[0] * run.size[1]));
+  const busy = (type) => (100 * ((timesAfter[type] || 0) - (timesBefore[type] || 0))) / wall;
   const intervals = frames.slice(1).map((time, i) => time - frames[i]);
 
   // The two ways of putting a frame in the module's memory on a canvas, on
@@ -106,15 +129,20 @@ try {
   const share = (100 * exactlyOne) / frames.length;
   const ratio = median(tickMs) / native;
 
-  console.log(`canvas ${run.size[0]} x ${run.size[1]} in a 1920 x 1080 page, ${span.toFixed(1)} s`);
+  console.log(`canvas ${run.size[0]} x ${run.size[1]} in a 1920 x 1080 page, ${span.toFixed(1)} s` +
+    (isolated ? '' : "; not cross-origin isolated: the page's times are to 0.1 ms"));
   console.log(`browser frames with exactly one new tick: ${share.toFixed(2)} % (${exactlyOne} of ${frames.length}; goal 99 %)`);
   console.log(`frames per second: ${(frames.length / span).toFixed(1)}; interval median ${median(intervals).toFixed(1)} ms, ` +
     `99th percentile ${percentile(intervals, 0.99).toFixed(1)} ms`);
-  console.log(`tick in the page (compose, paint, putImageData): median ${median(tickMs).toFixed(2)} ms, ` +
-    `99th percentile ${percentile(tickMs, 0.99).toFixed(2)} ms; of it putImageData median ${median(putMs).toFixed(2)} ms`);
-  console.log(`native tick at that size (compose, paint, copy): median ${native.toFixed(2)} ms; ` +
-    `page / native ${ratio.toFixed(2)} (goal at most 2)`);
-  console.log(`copy onto the canvas: putImageData ${copies.put.toFixed(2)} ms, ` +
+  console.log(`tick in the page (compose, paint, putImageData): median ${median(tickMs).toFixed(3)} ms, ` +
+    `99th percentile ${percentile(tickMs, 0.99).toFixed(2)} ms; of it putImageData median ${median(putMs).toFixed(3)} ms`);
+  console.log(`put per tick: median ${median(rects)} rectangles, ${median(putShare).toFixed(1)} % of the canvas ` +
+    `(99th percentile ${percentile(putShare, 0.99).toFixed(1)} %)`);
+  console.log(`native whole-frame tick at that size (compose, paint, copy): median ${native.toFixed(2)} ms; ` +
+    `page / native ${ratio.toFixed(2)} (goal at most 0.5)`);
+  console.log(`processor time, % of a core: renderers ${busy('renderer').toFixed(1)}, GPU process ${busy('GPU').toFixed(1)}, ` +
+    `browser ${busy('browser').toFixed(1)}`);
+  console.log(`copy of a whole frame onto the canvas: putImageData ${copies.put.toFixed(2)} ms, ` +
     `ImageBitmap made and transferred ${copies.bitmap.toFixed(2)} ms (median of 60)`);
   console.log(`download: ${(all / 1000).toFixed(1)} KB, all the page's files (goal 150 KB); before the first paint ` +
     `${(beforePaint / 1000).toFixed(1)} KB (index.html, page.js, velmora.js with the module inside: ` +

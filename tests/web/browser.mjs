@@ -15,8 +15,9 @@ const types = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the page's files, and nothing else, from `folder`.
-export function serve(folder, port) {
+// Serves the page's files, and nothing else, from `folder`, with `headers`
+// added to each answer.
+export function serve(folder, port, headers = {}) {
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://127.0.0.1').pathname;
     const file = path.join(folder, name === '/' ? 'index.html' : path.basename(name));
@@ -25,7 +26,7 @@ export function serve(folder, port) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
+    response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store', ...headers });
     response.end(fs.readFileSync(file));
   });
   return new Promise((resolve, reject) => {
@@ -114,18 +115,25 @@ export function firstRowNotCanvas(shot, canvas, pixels) {
 }
 
 // Runs in the page before its own scripts: every browser frame's time, and
-// each copy onto a canvas with the frame it happened in and, when asked,
-// a hash of its pixels (32-bit FNV-1a over the bytes).
+// each tick's copy onto a canvas (the putImageData calls of one frame
+// callback: one for each rectangle that changed) with the frame it happened
+// in, how many rectangles and pixels it put, and, when asked, a hash of the
+// whole image it put them from (32-bit FNV-1a over the bytes).
 export function recorder(hashPixels) {
   const frames = [];
   const puts = [];
   let current = -1;
+  // The frame callback running, counted from 1; 0 outside them.
+  let callbacks = 0;
+  let running = 0;
   const request = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) => request((time) => {
     current = time;
+    running = ++callbacks;
     const start = performance.now();
     callback(time);
-    puts.length && puts[puts.length - 1].frame === time && (puts[puts.length - 1].ms = performance.now() - start);
+    puts.length && puts[puts.length - 1].callback === running && (puts[puts.length - 1].ms = performance.now() - start);
+    running = 0;
   });
   const everyFrame = (time) => { frames.push(time); request(everyFrame); };
   request(everyFrame);
@@ -138,7 +146,16 @@ export function recorder(hashPixels) {
   CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
     const start = performance.now();
     put.call(this, image, ...rest);
-    puts.push({ frame: current, hash: hashPixels ? fnv(image.data) : '', putMs: performance.now() - start });
+    const putMs = performance.now() - start;
+    const pixels = rest.length >= 6 ? rest[4] * rest[5] : image.width * image.height;
+    const last = puts[puts.length - 1];
+    if (running !== 0 && last && last.callback === running) {
+      last.putMs += putMs;
+      last.rects += 1;
+      last.pixels += pixels;
+    } else {
+      puts.push({ frame: current, callback: running, hash: hashPixels ? fnv(image.data) : '', putMs, rects: 1, pixels });
+    }
   };
   // How many browser frames had begun when each click came.
   const clicks = [];

@@ -22,6 +22,12 @@ export function expectedHashes(webFrames, width, height, step, ticks) {
     .trim().split('\n');
 }
 
+// The hash of the frame the page must show at tick `ticks` (from 1).
+export function lastHash(webFrames, width, height, step, ticks) {
+  return execFileSync(webFrames, [String(width), String(height), String(step), String(ticks), 'last'], { encoding: 'utf8' })
+    .trim();
+}
+
 // The note is whole, and keeps the design's gap, scaled as the controls are
 // by the page's font, from the row and the page's edges: beside Close, level
 // with it, where its line fits, otherwise wrapped under the buttons.

@@ -1,8 +1,10 @@
 // The frames the web page must show, painted by the shared painter in the
 // canvas's byte order (RGBA):
-//   web_frames WIDTH HEIGHT STEP TICKS
+//   web_frames WIDTH HEIGHT STEP TICKS [last]
 // prints, for each of the first TICKS ticks from phase 0, a hash of its
-// pixels' bytes (32-bit FNV-1a, as the page test computes it), one per line.
+// pixels' bytes (32-bit FNV-1a, as the page test computes it), one per line;
+// with `last`, only the last tick's, which on a large canvas saves hashing
+// every frame before it.
 
 #include "motion/animation.h"
 #include "motion/frame.h"
@@ -37,8 +39,9 @@ std::uint32_t Fnv1a(const std::vector<std::uint32_t>& pixels)
 int main(int argc, char** argv)
 {
     const std::span<char*> args(argv, static_cast<std::size_t>(argc));
-    if (args.size() != 5) {
-        std::cerr << "usage: web_frames WIDTH HEIGHT STEP TICKS\n";
+    const bool lastOnly = args.size() == 6 && std::string(args[5]) == "last";
+    if (args.size() != 5 && !lastOnly) {
+        std::cerr << "usage: web_frames WIDTH HEIGHT STEP TICKS [last]\n";
         return 2;
     }
     // Invalid numbers throw, and end the program with a message.
@@ -54,8 +57,10 @@ int main(int argc, char** argv)
     double phase = 0.0;
     for (int tick = 0; tick < ticks; ++tick) {
         const Velmora::Frame frame = Velmora::ComposeFrame(width, height, phase);
-        Velmora::PaintShapes(frame, { pixels.data(), width, height, width }, Velmora::RgbaBytesColours());
-        std::cout << std::hex << std::setw(8) << std::setfill('0') << Fnv1a(pixels) << '\n';
+        if (!lastOnly || tick == ticks - 1) {
+            Velmora::PaintShapes(frame, { pixels.data(), width, height, width }, Velmora::RgbaBytesColours());
+            std::cout << std::hex << std::setw(8) << std::setfill('0') << Fnv1a(pixels) << '\n';
+        }
         phase = Velmora::AdvancePhase(phase, step);
     }
     std::cout.flush();

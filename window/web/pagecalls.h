@@ -4,6 +4,8 @@
 // script (pagecalls.js) on its elements. Sizes are in CSS pixels where the
 // name says so, and in device pixels everywhere else. Strings are UTF-8.
 
+#include "window/design/pixelregion.h"
+
 #include <cstdint>
 
 extern "C" {
@@ -57,9 +59,17 @@ int velmora_canvas_edge(int edge);
 // the previous one is released. False when none can be made.
 bool velmora_new_canvas_image(int width, int height);
 void velmora_fill_canvas(int rgb);
-// Copies width x height pixels, RGBA bytes from `pixels` in this module's
-// memory, onto the canvas image at (0, 0).
-void velmora_put_pixels(const std::uint32_t* pixels, int width, int height);
+// False when the canvas image may no longer hold what the last copy left
+// on it: the browser restored a lost context (which clears it), or the
+// device's scale changed since, after which the browser composes the page
+// anew; the whole frame is put once then rather than trusting every
+// browser to keep the canvas's pixels through it.
+bool velmora_canvas_kept();
+// Copies the `count` rectangles of a width x height image, RGBA bytes
+// from `pixels` in this module's memory, onto the canvas image, which is
+// of its size.
+void velmora_put_pixels(
+    const std::uint32_t* pixels, int width, int height, const Velmora::PixelRect* rects, int count);
 void velmora_release_canvas_image();
 
 // Ticks come at the page's next frames while requested.

@@ -13,6 +13,10 @@ mergeInto(LibraryManager.library, {
     image: null,
     imageSource: null,
     imageAt: 0,
+    // The device's scale at the last copy onto the canvas, and whether the
+    // browser has restored a lost context since, clearing the canvas.
+    copiedAtRatio: 0,
+    restored: false,
     css: function (rgb) {
       return '#' + (rgb | 0x1000000).toString(16).slice(1);
     },
@@ -193,6 +197,7 @@ mergeInto(LibraryManager.library, {
       if (!lost(context)) context.clearRect(0, 0, 1, 1);
       if (!lost(context) && canvas.width === width && canvas.height === height) {
         page.context = context;
+        canvas.oncontextrestored = function () { page.restored = true; };
         return true;
       }
     } catch (error) {
@@ -211,8 +216,15 @@ mergeInto(LibraryManager.library, {
     context.fillRect(0, 0, context.canvas.width, context.canvas.height);
   },
 
+  velmora_canvas_kept__deps: ['$VelmoraPage'],
+  velmora_canvas_kept: function () {
+    return !VelmoraPage.restored && VelmoraPage.copiedAtRatio === window.devicePixelRatio;
+  },
+
+  // One putImageData for each rectangle: the browser copies and composes
+  // only those pixels.
   velmora_put_pixels__deps: ['$VelmoraPage'],
-  velmora_put_pixels: function (pixels, width, height) {
+  velmora_put_pixels: function (pixels, width, height, rects, count) {
     var page = VelmoraPage;
     if (!page.image || page.imageSource !== HEAPU8.buffer || page.imageAt !== pixels ||
         page.image.width !== width || page.image.height !== height) {
@@ -220,7 +232,11 @@ mergeInto(LibraryManager.library, {
       page.imageSource = HEAPU8.buffer;
       page.imageAt = pixels;
     }
-    page.context.putImageData(page.image, 0, 0);
+    for (var at = rects >> 2, end = at + 4 * count; at < end; at += 4) {
+      page.context.putImageData(page.image, 0, 0, HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]);
+    }
+    page.copiedAtRatio = window.devicePixelRatio;
+    page.restored = false;
   },
 
   velmora_release_canvas_image__deps: ['$VelmoraPage'],

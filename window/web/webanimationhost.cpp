@@ -14,10 +14,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace Velmora {
 
 namespace {
+
+// velmora_put_pixels reads the rectangles as four ints each.
+static_assert(std::is_standard_layout_v<PixelRect> && sizeof(PixelRect) == 4 * sizeof(int));
 
 std::string NumberSeparator(bool group)
 {
@@ -106,6 +110,7 @@ bool WebAnimationHost::NewCanvasImage(int width, int height)
     if (width <= 0 || height <= 0) {
         return false;
     }
+    canvasHeld_.Forget();
     if (!velmora_new_canvas_image(width, height)) {
         ReportPictureNotMade(CanvasTooLargeNote);
         return false;
@@ -113,7 +118,11 @@ bool WebAnimationHost::NewCanvasImage(int width, int height)
     return true;
 }
 
-void WebAnimationHost::ClearCanvasImage() { velmora_fill_canvas(PackedRgb(ToRgb(Colour::White))); }
+void WebAnimationHost::ClearCanvasImage()
+{
+    canvasHeld_.Forget();
+    velmora_fill_canvas(PackedRgb(ToRgb(Colour::White)));
+}
 
 bool WebAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int height)
 {
@@ -127,6 +136,7 @@ bool WebAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int h
     if (pixels != offscreenPixels_) {
         offscreen_.reset();
         offscreenPixels_ = 0;
+        offscreenHeld_.Forget();
         if (pixels <= SIZE_MAX / sizeof(std::uint32_t)) {
             // Not operator new, which without exceptions ends the module
             // where the memory cannot grow, even the non-throwing one.
@@ -142,7 +152,9 @@ bool WebAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int h
     }
     offscreenWidth_ = width;
     offscreenHeight_ = height;
-    PaintShapes(shapes, { offscreen_.get(), width, height, width }, RgbaBytesColours());
+    PaintShapes(shapes, { offscreen_.get(), width, height, width }, RgbaBytesColours(),
+        offscreenHeld_.Update(shapes, width, height));
+    painted_ = shapes;
     return true;
 }
 
@@ -155,11 +167,16 @@ void WebAnimationHost::ReportPictureNotMade(std::string_view why)
 
 void WebAnimationHost::CopyOffscreenToCanvas()
 {
-    velmora_put_pixels(offscreen_.get(), offscreenWidth_, offscreenHeight_);
+    if (!velmora_canvas_kept()) {
+        canvasHeld_.Forget();
+    }
+    const PixelRegion region = canvasHeld_.Update(painted_, offscreenWidth_, offscreenHeight_);
+    velmora_put_pixels(offscreen_.get(), offscreenWidth_, offscreenHeight_, region.Rects().data(),
+        static_cast<int>(region.Rects().size()));
 }
 
 // The browser shows the canvas's new pixels with the frame whose callback
-// changed them.
+// changed them, and only those need composing again.
 void WebAnimationHost::RequestCanvasRepaint() { }
 
 std::string WebAnimationHost::StepText()
@@ -188,8 +205,10 @@ void WebAnimationHost::Release()
 {
     velmora_cancel_frame();
     velmora_release_canvas_image();
+    canvasHeld_.Forget();
     offscreen_.reset();
     offscreenPixels_ = 0;
+    offscreenHeld_.Forget();
     offscreenWidth_ = 0;
     offscreenHeight_ = 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "motion/animation.h"
+#include "motion/frame.h"
+#include "window/design/pixelregion.h"
 #include "window/design/steptext.h"
 
 #include <cstdint>
@@ -15,7 +17,8 @@ class StepNote;
 
 // The page's side of the animation cycle: the canvas in device pixels, the
 // browser's frames as the timer, and one buffer in this module's memory
-// that each tick paints and copies onto the canvas.
+// that each tick brings up to date and copies onto the canvas, both only
+// where the frame differs from what they hold.
 class WebAnimationHost final : public AnimationHost {
 public:
     // `note` tells why a step text is not taken, or that the picture cannot
@@ -70,6 +73,13 @@ private:
     std::uint64_t offscreenPixels_ = 0;
     int offscreenWidth_ = 0;
     int offscreenHeight_ = 0;
+    // The frame the off-screen image holds, and the one the canvas holds,
+    // which is the one on the screen: the browser shows the canvas's pixels
+    // as they stand at the end of the frame's callback.
+    HeldFrame offscreenHeld_;
+    HeldFrame canvasHeld_;
+    // The frame last painted off-screen, for the copy onto the canvas.
+    Frame painted_{};
     // The note for the step text ParseNumber last refused, from that one
     // reading: ReportStepText follows it with no edit in between.
     std::string refusalNote_;
