@@ -4,32 +4,36 @@
 
 #include "motion/animation.h"
 #include "window/qt/canvas.h"
+#include "window/qt/closeafterlastframe.h"
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/weston_screenshot.h"
 #include "wayland_destroy_delay.h"
+#include "wayland_objects.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <functional>
 #include <optional>
+
+using Velmora::Testing::RunEventLoop;
+using Velmora::Testing::WestonScreenshot;
 
 namespace {
 
@@ -41,20 +45,6 @@ constexpr bool TicksFitInAFrame = false;
 #else
 constexpr bool TicksFitInAFrame = true;
 #endif
-
-// The whole output, as the compositor composed it.
-QImage Screenshot()
-{
-    QTemporaryDir folder;
-    QProcess shooter;
-    shooter.setWorkingDirectory(folder.path());
-    shooter.start("weston-screenshooter", {});
-    if (!shooter.waitForFinished(10'000) || shooter.exitCode() != 0) {
-        return {};
-    }
-    const QStringList shots = QDir(folder.path()).entryList({ "*.png" });
-    return shots.isEmpty() ? QImage() : QImage(folder.filePath(shots.first())).convertToFormat(QImage::Format_RGB32);
-}
 
 // Where the image appears, pixel for pixel, in the screenshot.
 std::optional<QPoint> Find(const QImage& screen, const QImage& part, const QPoint probe)
@@ -69,20 +59,6 @@ std::optional<QPoint> Find(const QImage& screen, const QImage& part, const QPoin
         }
     }
     return std::nullopt;
-}
-
-// Runs the event loop for this long. (QTest::qWait sleeps 10 ms between
-// batches of events, which would hold back each frame callback's update
-// request by up to that long.)
-void RunEventLoop(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer end;
-    end.setSingleShot(true);
-    end.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
-    end.start(milliseconds);
-    loop.exec();
 }
 
 qint64 MonotonicNs()
@@ -195,19 +171,45 @@ struct ShownForm {
     ShownForm() { form.show(); }
 };
 
-// Presses Close and runs the event loop until it ends; its exit code, or 1
-// when it did not end within five seconds.
-int CloseAndRunToTheEnd(QPushButton& close)
+// What a press of Close came to.
+struct Closing {
+    // The event loop's exit code, or 1 when it did not end within five
+    // seconds.
+    int exitCode = 1;
+    qint64 pressedNs = 0;
+    // When the last window had gone.
+    qint64 goneNs = 0;
+    // Frames committed from the press until the window had gone.
+    std::int64_t commitsWhileHeld = 0;
+};
+
+// Presses Close (`atPress` first) and runs the event loop until it ends.
+Closing CloseAndRunToTheEnd(QPushButton& close, const std::function<void()>& atPress = {})
 {
+    Closing closing;
     QTimer press;
     press.setSingleShot(true);
-    QObject::connect(&press, &QTimer::timeout, &close, [&close] { QTest::mouseClick(&close, Qt::LeftButton); });
+    std::int64_t commitsAtPress = 0;
+    QObject::connect(&press, &QTimer::timeout, &close, [&] {
+        if (atPress) {
+            atPress();
+        }
+        closing.pressedNs = MonotonicNs();
+        QTest::mouseClick(&close, Qt::LeftButton);
+        commitsAtPress = WaylandObjects::Commits();
+    });
     press.start(50);
+    const QMetaObject::Connection gone = QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [&] {
+        closing.goneNs = MonotonicNs();
+        closing.commitsWhileHeld = WaylandObjects::Commits() - commitsAtPress;
+    });
     QTimer hang;
     hang.setSingleShot(true);
     QObject::connect(&hang, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
     hang.start(5000);
-    return QApplication::exec();
+    closing.exitCode = QApplication::exec();
+    QObject::disconnect(gone);
+    return closing;
 }
 
 } // namespace
@@ -219,7 +221,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(QGuiApplication::platformName() == QString("wayland") || QGuiApplication::platformName() == "xcb");
-        QVERIFY2(!Screenshot().isNull(), "the compositor takes no screenshots");
+        QVERIFY2(!WestonScreenshot().isNull(), "the compositor takes no screenshots");
     }
 
     void goRunsAtTheOutputsRefreshAndTheScreenShowsTheExactFrame()
@@ -324,7 +326,7 @@ private slots:
         Velmora::PaintFrame(expected, Velmora::ComposeFrame(state.pw, state.ph, shownPhase));
         QCOMPARE(canvas->Image(), expected);
 
-        const QImage screen = Screenshot();
+        const QImage screen = WestonScreenshot();
         const Velmora::Frame shapes = Velmora::ComposeFrame(state.pw, state.ph, shownPhase);
         const QPoint discCentre(shapes[1].x + shapes[1].width / 2, shapes[1].y + shapes[1].height / 2);
         const std::optional<QPoint> at = Find(screen, expected, discCentre);
@@ -347,7 +349,7 @@ private slots:
             }
         }
         // And it stays there.
-        QCOMPARE(Screenshot().copy(QRect(*at, expected.size())), expected);
+        QCOMPARE(WestonScreenshot().copy(QRect(*at, expected.size())), expected);
 
         const QString keep = qEnvironmentVariable("VELMORA_WAYLAND_SCREENSHOT");
         if (!keep.isEmpty()) {
@@ -356,7 +358,7 @@ private slots:
 
         // Close ends the event loop with exit code 0; a hang fails the test
         // instead of blocking it.
-        QCOMPARE(CloseAndRunToTheEnd(*close), 0);
+        QCOMPARE(CloseAndRunToTheEnd(*close).exitCode, 0);
         QVERIFY(!form.isVisible());
     }
 
@@ -397,18 +399,39 @@ private slots:
             }
         }
         qInfo("the slowest first tick came %lld ms after GO %d", static_cast<long long>(slowestMs), slowestPress);
-        QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
+        QCOMPARE(CloseAndRunToTheEnd(*window.close).exitCode, 0);
     }
 
-    // Close while a frame's feedback is on its way; the compositor's answers
-    // come after the window and its canvas are gone. Qt's event thread
-    // takes each frame's answer in slowly here, so most closes come while
-    // it does.
-    void closeWhileTheRingsTurn()
+    // Close while the rings turn, the compositor answering the window's last
+    // frame at once, late (stopped at Close for less than Qt waits before it
+    // takes the window for hidden), after a stall (stopped before Close, long
+    // enough for Qt to take the window for hidden, and continued after it) or
+    // not at all (stopped before Close until the window has gone). Qt's event
+    // thread takes each answer in slowly here, so that a window hiding while
+    // an answer is taken in would be the rule. A window that goes with a
+    // frame callback unanswered (its main thread destroys it) is one that
+    // could meet an answer on its way; one that commits a frame while it
+    // waits has one more answer to wait for.
+    void closeAsTheCompositorAnswers_data()
     {
+        QTest::addColumn<int>("stopBeforeMs"); // -1: the compositor runs on
+        QTest::addColumn<int>("continueAfterMs"); // -1: not before the window has gone
+        QTest::addColumn<int>("runs");
+        QTest::newRow("answering at once") << -1 << -1 << 5;
+        QTest::newRow("answering late") << 0 << 40 << 5;
+        QTest::newRow("answering after a stall") << 250 << 200 << 3;
+        QTest::newRow("not answering") << 250 << -1 << 1;
+    }
+
+    void closeAsTheCompositorAnswers()
+    {
+        QFETCH(int, stopBeforeMs);
+        QFETCH(int, continueAfterMs);
+        QFETCH(int, runs);
         QVERIFY(WaylandDestroyDelay::InPlace());
+        QVERIFY(WaylandObjects::InPlace());
         const WaylandDestroyDelay slowAnswers(std::chrono::milliseconds(20));
-        for (int run = 1; run <= 5; ++run) {
+        for (int run = 1; run <= runs; ++run) {
             {
                 ShownForm window;
                 QVERIFY(QTest::qWaitForWindowExposed(&window.form));
@@ -424,29 +447,81 @@ private slots:
                 }
                 QVERIFY2(!ticks.isEmpty(), "the rings did not turn");
                 RunEventLoop(300 + 7 * run);
-                QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
+
+                const int droppedBefore = WaylandObjects::FrameCallbacksDroppedByTheMainThread();
+                std::optional<CompositorStop> stop;
+                if (stopBeforeMs > 0) {
+                    QVERIFY2(stop.emplace().Stopped(), "no compositor to stop (VELMORA_WESTON_PID)");
+                    RunEventLoop(stopBeforeMs);
+                    if (OnNativeWayland()) {
+                        QElapsedTimer stopped;
+                        stopped.start();
+                        while (window.form.windowHandle()->isExposed() && stopped.elapsed() < 2000) {
+                            RunEventLoop(10);
+                        }
+                        QVERIFY2(!window.form.windowHandle()->isExposed(),
+                            "Qt does not take the window for hidden while the compositor is stopped");
+                    }
+                }
+                QTimer continueTimer;
+                continueTimer.setSingleShot(true);
+                continueTimer.setTimerType(Qt::PreciseTimer);
+                qint64 continuedNs = 0;
+                connect(&continueTimer, &QTimer::timeout, this, [&stop, &continuedNs] {
+                    stop->Continue();
+                    continuedNs = MonotonicNs();
+                });
+                bool stopped = stopBeforeMs < 0 || stop.has_value();
+                const Closing closing = CloseAndRunToTheEnd(*window.close, [&] {
+                    if (stopBeforeMs == 0) {
+                        stopped = stop.emplace().Stopped();
+                    }
+                    if (continueAfterMs >= 0) {
+                        continueTimer.start(continueAfterMs);
+                    }
+                    // A widget asks to be redrawn meanwhile, as one does when
+                    // the pointer passes over it.
+                    QTimer::singleShot(10, window.go, [&window] { window.go->update(); });
+                    
+                });
+                stop.reset();
+                QVERIFY2(stopped, "no compositor to stop (VELMORA_WESTON_PID)");
+                const int dropped = WaylandObjects::FrameCallbacksDroppedByTheMainThread() - droppedBefore;
+                qInfo("run %d: the window went %.1f ms after Close%s, with %lld frames committed while it waited and "
+                      "%d frame callbacks unanswered",
+                    run, static_cast<double>(closing.goneNs - closing.pressedNs) / 1e6,
+                    continuedNs != 0
+                        ? qPrintable(QString(", %1 ms after the compositor continued")
+                                         .arg(static_cast<double>(closing.goneNs - continuedNs) / 1e6, 0, 'f', 1))
+                        : "",
+                    static_cast<long long>(closing.commitsWhileHeld), dropped);
+                QCOMPARE(closing.exitCode, 0);
+                QVERIFY2(closing.commitsWhileHeld == 0, "the window committed frames while it waited to go");
+                if (stopBeforeMs < 0 || continueAfterMs >= 0) {
+                    QVERIFY2(dropped == 0, "the window went before the compositor answered its last frame");
+                }
+                // After a stall the answer comes at the compositor's first
+                // frame once it continues; a window that waits on for its
+                // bounded wait to run out goes a second after Close. (Late,
+                // the answer may have been on its way before the compositor
+                // stopped, and the window gone before it continued.)
+                if (stopBeforeMs > 0 && continueAfterMs >= 0 && OnNativeWayland()) {
+                    QVERIFY2(continuedNs != 0 && closing.goneNs > continuedNs,
+                        "the window went while the compositor was stopped");
+                }
+                if (continuedNs != 0 && closing.goneNs > continuedNs) {
+                    const double sinceContinuedMs = static_cast<double>(closing.goneNs - continuedNs) / 1e6;
+                    const double leftOfTheWaitMs = Velmora::CloseAfterLastFrame::MostWaitMs
+                        - static_cast<double>(continuedNs - closing.pressedNs) / 1e6;
+                    QVERIFY2(sinceContinuedMs < leftOfTheWaitMs / 2,
+                        qPrintable(QString("the window went %1 ms after the compositor continued; its wait would have "
+                                           "run out %2 ms after")
+                                       .arg(sinceContinuedMs, 0, 'f', 1)
+                                       .arg(leftOfTheWaitMs, 0, 'f', 1)));
+                }
             }
             RunEventLoop(100);
         }
-    }
-
-    // Close while the compositor has stalled: the window waits a moment for
-    // an answer that cannot come, and goes without it.
-    void closeWhileTheCompositorStalls()
-    {
-        ShownForm window;
-        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
-        QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
-        QTest::mouseClick(window.go, Qt::LeftButton);
-        QVERIFY(ticks.wait(5000));
-        CompositorStop stop;
-        if (!stop.Stopped()) {
-            QSKIP("the compositor's process is not known");
-        }
-        QElapsedTimer closing;
-        closing.start();
-        QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
-        qInfo("closed %lld ms after Close, the compositor stopped", static_cast<long long>(closing.elapsed()));
     }
 
     // The compositor stops answering for a while, as a desktop does when it
@@ -525,7 +600,7 @@ private slots:
         if (OnNativeWayland()) {
             QVERIFY2(ticked <= frames.shown + 1, "ticks share frames");
         }
-        QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
+        QCOMPARE(CloseAndRunToTheEnd(*window.close).exitCode, 0);
     }
 };
 
