@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -400,6 +401,54 @@ private slots:
         }
         qInfo("the slowest first tick came %lld ms after GO %d", static_cast<long long>(slowestMs), slowestPress);
         QCOMPARE(CloseAndRunToTheEnd(*window.close).exitCode, 0);
+    }
+
+    // What the program asks the compositor for lives no longer than the
+    // frames it is for: the feedback of each frame until the compositor
+    // answers it, the presentation and its event queue until the next GO or
+    // Close, and every object on that queue is destroyed before the queue.
+    void waylandObjectsLastNoLongerThanTheirFrames()
+    {
+        if (!OnNativeWayland()) {
+            QSKIP("on Xwayland the program holds no Wayland objects");
+        }
+        QVERIFY(WaylandObjects::InPlace());
+        const int leftBefore = WaylandObjects::LeftOnDestroyedQueues();
+        {
+            ShownForm window;
+            QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+            QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
+            // Feedback is asked for each frame and answered at the
+            // compositor's next repaint: a few are on their way at most.
+            int mostFeedback = 0;
+            const QMetaObject::Connection countFeedback
+                = connect(window.timer, &Velmora::FrameTimer::Tick, this, [&mostFeedback] {
+                      mostFeedback = std::max(mostFeedback, WaylandObjects::Alive("wp_presentation_feedback"));
+                  });
+            QTest::mouseClick(window.go, Qt::LeftButton);
+            RunEventLoop(2000);
+            const qsizetype frames = ticks.count();
+            QVERIFY2(frames > 10, "the rings did not turn");
+            QCOMPARE(WaylandObjects::Alive("wp_presentation"), 1);
+            const int queuesInARun = WaylandObjects::QueuesAlive();
+            for (int press = 1; press <= 10; ++press) {
+                QTest::mouseClick(window.go, Qt::LeftButton);
+                RunEventLoop(200);
+            }
+            disconnect(countFeedback);
+            qInfo("%lld frames and 10 GOs: at most %d frames' feedback alive at a tick, %d presentations and %d "
+                  "event queues alive",
+                static_cast<long long>(ticks.count()), mostFeedback, WaylandObjects::Alive("wp_presentation"),
+                WaylandObjects::QueuesAlive());
+            QVERIFY2(mostFeedback <= 3, "frames' feedback outlives the frames");
+            QCOMPARE(WaylandObjects::Alive("wp_presentation"), 1);
+            QCOMPARE(WaylandObjects::QueuesAlive(), queuesInARun);
+            QCOMPARE(CloseAndRunToTheEnd(*window.close).exitCode, 0);
+        }
+        QCOMPARE(WaylandObjects::Alive("wp_presentation_feedback"), 0);
+        QCOMPARE(WaylandObjects::Alive("wp_presentation"), 0);
+        QVERIFY2(WaylandObjects::LeftOnDestroyedQueues() == leftBefore,
+            "an event queue was destroyed before the objects on it");
     }
 
     // Close while the rings turn, the compositor answering the window's last
