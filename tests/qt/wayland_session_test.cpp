@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +33,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <vector>
 
 using Velmora::Testing::RunEventLoop;
 using Velmora::Testing::WestonScreenshot;
@@ -170,6 +172,46 @@ struct ShownForm {
     Velmora::FrameTimer* timer = form.findChild<Velmora::FrameTimer*>("timer1");
 
     ShownForm() { form.show(); }
+};
+
+// The window's ticks and exposures, each with whether Qt took the window
+// for exposed then and how many frames the process had committed before it.
+class FrameLog : public QObject {
+public:
+    struct Point {
+        bool exposed = false;
+        std::int64_t commits = 0;
+        qsizetype ticksBefore = 0;
+    };
+
+    FrameLog(QWindow& window, Velmora::FrameTimer& timer)
+        : window_(window)
+    {
+        window.installEventFilter(this);
+        connect(&timer, &Velmora::FrameTimer::Tick, this,
+            [this] { ticks.push_back({ window_.isExposed(), WaylandObjects::Commits(), ticks.size() }); });
+    }
+
+    std::vector<Point> ticks;
+    // Each time the window is exposed again after Qt took it for hidden.
+    std::vector<Point> exposures;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::Expose) {
+            // Qt has taken the new state in before it delivers the event.
+            if (window_.isExposed() && !wasExposed_) {
+                exposures.push_back({ true, WaylandObjects::Commits(), static_cast<qsizetype>(ticks.size()) });
+            }
+            wasExposed_ = window_.isExposed();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWindow& window_;
+    bool wasExposed_ = true;
 };
 
 // What a press of Close came to.
@@ -590,6 +632,7 @@ private slots:
         ShownForm window;
         QVERIFY(QTest::qWaitForWindowExposed(&window.form));
         QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
+        const FrameLog log(*window.form.windowHandle(), *window.timer);
         QTest::mouseClick(window.go, Qt::LeftButton);
         RunEventLoop(500);
         QVERIFY2(!ticks.isEmpty(), "the rings did not turn");
@@ -648,6 +691,30 @@ private slots:
         QVERIFY(ticked > 0);
         if (OnNativeWayland()) {
             QVERIFY2(ticked <= frames.shown + 1, "ticks share frames");
+
+            // No tick while Qt takes the window for hidden. Shown again, the
+            // window first shows the frame it stopped on, then one step a
+            // frame: a frame committed between any two ticks.
+            QVERIFY2(!log.exposures.empty(), "Qt did not take the window for hidden while the compositor stopped");
+            const FrameLog::Point& back = log.exposures.back();
+            qInfo("exposed again after tick %lld with %lld frames committed; the next tick with %lld",
+                static_cast<long long>(back.ticksBefore), static_cast<long long>(back.commits),
+                back.ticksBefore < std::ssize(log.ticks)
+                    ? static_cast<long long>(log.ticks[static_cast<std::size_t>(back.ticksBefore)].commits)
+                    : -1LL);
+            for (const FrameLog::Point& tick : log.ticks) {
+                if (!tick.exposed) {
+                    QFAIL(qPrintable(QString("tick %1 came while the window was hidden").arg(tick.ticksBefore + 1)));
+                }
+            }
+            QVERIFY(back.ticksBefore < std::ssize(log.ticks));
+            QVERIFY2(log.ticks[static_cast<std::size_t>(back.ticksBefore)].commits > back.commits,
+                "the rings stepped on at the exposure before the window showed the frame it stopped on");
+            for (std::size_t tick = 1; tick < log.ticks.size(); ++tick) {
+                if (log.ticks[tick].commits == log.ticks[tick - 1].commits) {
+                    QFAIL(qPrintable(QString("ticks %1 and %2 came with no frame between them").arg(tick).arg(tick + 1)));
+                }
+            }
         }
         QCOMPARE(CloseAndRunToTheEnd(*window.close).exitCode, 0);
     }
