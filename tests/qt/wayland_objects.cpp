@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -29,6 +30,7 @@ struct Account {
     int leftOnDestroyedQueues = 0;
     std::int64_t commits = 0;
     int frameCallbacksDroppedByTheMainThread = 0;
+    std::int64_t lastFrameAnswerNs = 0;
 };
 
 Account& TheAccount()
@@ -197,6 +199,13 @@ std::int64_t Commits()
     return account.commits;
 }
 
+std::int64_t LastFrameAnswerNs()
+{
+    Account& account = TheAccount();
+    const std::scoped_lock lock(account.mutex);
+    return account.lastFrameAnswerNs;
+}
+
 int FrameCallbacksDroppedByTheMainThread()
 {
     Account& account = TheAccount();
@@ -212,8 +221,14 @@ void NoteDestroy(void* proxy)
     if (found == account.objects.end()) {
         return;
     }
-    if (found->second.frameCallback && gettid() == getpid()) {
-        ++account.frameCallbacksDroppedByTheMainThread;
+    if (found->second.frameCallback) {
+        if (gettid() == getpid()) {
+            ++account.frameCallbacksDroppedByTheMainThread;
+        } else {
+            account.lastFrameAnswerNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::steady_clock::now().time_since_epoch())
+                                            .count();
+        }
     }
     account.objects.erase(found);
 }

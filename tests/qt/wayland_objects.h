@@ -33,6 +33,10 @@ namespace WaylandObjects {
 // while it waits for the answer.
 [[nodiscard]] int FrameCallbacksDroppedByTheMainThread();
 
+// When Qt's event thread last took in the compositor's answer to a frame
+// callback (CLOCK_MONOTONIC nanoseconds; 0 before the first).
+[[nodiscard]] std::int64_t LastFrameAnswerNs();
+
 // Called by the program's own wl_proxy_destroy (wayland_destroy_delay.cpp)
 // before it passes the call on.
 void NoteDestroy(void* proxy);

@@ -28,11 +28,13 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using Velmora::Testing::RunEventLoop;
@@ -131,6 +133,69 @@ double ProcessorMs()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The calling thread's processor time so far.
+std::chrono::nanoseconds ThreadProcessorTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The control a busy machine is judged by: a thread of this process that,
+// once a display frame, waits as the program waits for the compositor's
+// answer and then does as much work as a tick takes the program's main
+// thread, and records how long after its wake-up the work was done.
+class TickWorkControl {
+public:
+    TickWorkControl(std::chrono::nanoseconds work, std::chrono::nanoseconds frame)
+        : thread_([this, work, frame] { Run(work, frame); })
+    {
+    }
+    TickWorkControl(const TickWorkControl&) = delete;
+    TickWorkControl& operator=(const TickWorkControl&) = delete;
+    TickWorkControl(TickWorkControl&&) = delete;
+    TickWorkControl& operator=(TickWorkControl&&) = delete;
+    ~TickWorkControl() { Stop(); }
+
+    // Stops it; how long each of its ticks took, in milliseconds.
+    std::vector<double> Stop()
+    {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return done_;
+    }
+
+private:
+    void Run(std::chrono::nanoseconds work, std::chrono::nanoseconds frame)
+    {
+        while (!stop_) {
+            std::this_thread::sleep_for(frame - work);
+            const auto woken = std::chrono::steady_clock::now();
+            const std::chrono::nanoseconds begun = ThreadProcessorTime();
+            while (ThreadProcessorTime() - begun < work) {
+            }
+            done_.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - woken).count());
+        }
+    }
+
+    std::atomic<bool> stop_{ false };
+    std::vector<double> done_;
+    std::thread thread_;
+};
+
+// The value below which `percent` % of the values lie.
+double Percentile(std::vector<double> values, std::size_t percent)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[(values.size() - 1) * percent / 100];
 }
 
 // Stops the compositor (SIGSTOP) as a stall of the desktop does, and
@@ -287,11 +352,27 @@ private slots:
         QCOMPARE(canvas->geometry(), QRect(0, close->height() + 1, form.width(), form.height() - close->height() - 1));
 
         RunEventLoop(500);
+        // The main thread's processor time for a tick.
+        const qsizetype beforeWork = ticks.count();
+        const std::chrono::nanoseconds processorBeforeWork = ThreadProcessorTime();
+        RunEventLoop(500);
+        const std::chrono::nanoseconds work
+            = (ThreadProcessorTime() - processorBeforeWork) / std::max<qsizetype>(1, ticks.count() - beforeWork);
+        const std::chrono::nanoseconds frame(static_cast<std::int64_t>(1e9 / form.screen()->refreshRate()));
         const qsizetype first = ticks.count();
         const Velmora::DisplayCounts atFirst = canvas->Counts();
+        // How long after Qt's event thread took in a frame callback's answer
+        // each tick came.
+        std::vector<double> answerToTickMs;
+        const QMetaObject::Connection timeTicks = connect(timer, &Velmora::FrameTimer::Tick, this, [&answerToTickMs] {
+            answerToTickMs.push_back(static_cast<double>(MonotonicNs() - WaylandObjects::LastFrameAnswerNs()) / 1e6);
+        });
         const qint64 from = MonotonicNs();
+        TickWorkControl control(work, frame);
         RunEventLoop(3000);
+        const std::vector<double> controlDoneMs = control.Stop();
         const qint64 to = MonotonicNs();
+        disconnect(timeTicks);
         const qsizetype ticked = ticks.count() - first;
         QVERIFY2(ticked > 0, "the rings did not turn");
 
@@ -322,16 +403,21 @@ private slots:
         QVERIFY(atStop.shown - atFirst.shown >= ticksAtStop - first - 2);
         QVERIFY(atStop.shown - atFirst.shown <= ticksAtStop - first + 2);
 
-        // The ticks follow the compositor's frames. Weston's headless output
-        // runs slower than the 60 Hz it reports (see on_weston.sh): a frame
-        // lasts its 16 ms, about 1 ms before the next repaint and the repaint
-        // itself. So the rate the ticks must reach is the one the compositor
-        // shows frames at while the program gives it a new one for each, and
-        // a frame that ends with nothing new (a wait) is a frame the program
-        // missed. (Measured on a shared 8-core machine, with and without one
-        // busy loop per core: 0 to 3 waits in about 155 frames, and ticks at
-        // 97 to 100 % of that rate. A tick stalled 20 ms once in three
-        // frames makes a third of the frames waits and the ticks 87 %.)
+        // The ticks follow the compositor's frames, judged by what the
+        // compositor and a control did in the same interval, not by a rate:
+        // the headless output keeps no clock of its own (see on_weston.sh),
+        // and a busy machine makes both the compositor and the program late.
+        // A frame that ends with nothing new from the program (a wait) is a
+        // frame the program missed; it may miss as many as the control (a
+        // thread doing a tick's work once a frame) runs over a frame, and a
+        // tenth more. A program that waits before its tick is late after
+        // every answer, where the control shows that a busy machine leaves
+        // most work done sooner; one that ticks on a clock of its own has
+        // ticks share frames. (Measured on a shared 8-core machine: with 8
+        // to 24 busy loops beside other builds, at load 17 to 50, 2 to 47 %
+        // waits against the control's 10 to 100 % run over; a tick 12 ms
+        // after each answer: 92 to 99 % waits, the fastest tenth of the ticks
+        // done 20 ms after the answer, the control's median 9 ms.)
         const double rate = static_cast<double>(ticked) * 1e9 / static_cast<double>(to - from);
         const double refresh = form.screen()->refreshRate();
         const CompositorFrames frames = ReadCompositorFrames(qEnvironmentVariable("VELMORA_WESTON_TIMELINE"), from, to);
@@ -339,6 +425,11 @@ private slots:
               "%.1f frames/s while it gets one for each; the output reports %.1f Hz",
             rate, frames.shown, frames.shown * 1e9 / static_cast<double>(to - from), frames.waits,
             frames.keptUpRate.value_or(0.0), refresh);
+        qInfo("ticks done %.2f, %.2f and %.2f ms (10th, 50th and 90th percentile) after a frame's answer was taken "
+              "in; the control's %.2f ms of work done %.2f, %.2f and %.2f ms after it woke",
+            Percentile(answerToTickMs, 10), Percentile(answerToTickMs, 50), Percentile(answerToTickMs, 90),
+            static_cast<double>(work.count()) / 1e6, Percentile(controlDoneMs, 10), Percentile(controlDoneMs, 50),
+            Percentile(controlDoneMs, 90));
         // Under Xwayland the program's refresh clock is Xwayland's: for a
         // window whose frames it copies, it counts a refresh at each frame
         // callback of the compositor or after 17 ms, whichever comes first,
@@ -354,9 +445,19 @@ private slots:
             QVERIFY2(ticked <= frames.shown + 1, "ticks share frames");
             QVERIFY2(rate <= refresh * 1.05, "more ticks than the output shows frames");
             if constexpr (TicksFitInAFrame) {
-                QVERIFY2(frames.keptUpRate.has_value(), "the compositor's timeline shows no two frames in a row");
-                QVERIFY2(rate >= *frames.keptUpRate * 0.9, "the ticks fall behind the compositor's frames");
-                QVERIFY2(frames.waits * 10 <= frames.shown, "the compositor waits for the program's frames");
+                // The control's work running over a frame is the share of
+                // frames the machine would make the program miss.
+                const double frameMs = static_cast<double>(frame.count()) / 1e6;
+                const auto controlLate = static_cast<double>(std::count_if(controlDoneMs.begin(),
+                                             controlDoneMs.end(), [frameMs](double ms) { return ms > frameMs; }))
+                    / static_cast<double>(std::max<std::size_t>(1, controlDoneMs.size()));
+                QVERIFY2(frames.waits <= (controlLate + 0.1) * frames.shown,
+                    qPrintable(QString("the compositor waited for the program's frames in %1 % of its frames, where "
+                                       "the control ran over in %2 % of its frames")
+                                   .arg(100.0 * frames.waits / std::max(1, frames.shown), 0, 'f', 0)
+                                   .arg(100.0 * controlLate, 0, 'f', 0)));
+                QVERIFY2(Percentile(answerToTickMs, 10) <= Percentile(controlDoneMs, 50) + frameMs / 2,
+                    "every tick is late after the compositor's answer");
             }
         }
 
