@@ -254,7 +254,7 @@ public:
     {
         window.installEventFilter(this);
         connect(&timer, &Velmora::FrameTimer::Tick, this,
-            [this] { ticks.push_back({ window_.isExposed(), WaylandObjects::Commits(), ticks.size() }); });
+            [this] { ticks.push_back({ window_.isExposed(), WaylandObjects::Commits(), std::ssize(ticks) }); });
     }
 
     std::vector<Point> ticks;
