@@ -663,6 +663,11 @@ private slots:
                     stop->Continue();
                     continuedNs = MonotonicNs();
                 });
+                // A widget asks to be redrawn while the window waits, as one
+                // does when the pointer passes over it.
+                QTimer redraw;
+                redraw.setSingleShot(true);
+                connect(&redraw, &QTimer::timeout, window.go, [&window] { window.go->update(); });
                 bool stopped = stopBeforeMs < 0 || stop.has_value();
                 const Closing closing = CloseAndRunToTheEnd(*window.close, [&] {
                     if (stopBeforeMs == 0) {
@@ -671,10 +676,7 @@ private slots:
                     if (continueAfterMs >= 0) {
                         continueTimer.start(continueAfterMs);
                     }
-                    // A widget asks to be redrawn meanwhile, as one does when
-                    // the pointer passes over it.
-                    QTimer::singleShot(10, window.go, [&window] { window.go->update(); });
-                    
+                    redraw.start(10);
                 });
                 stop.reset();
                 QVERIFY2(stopped, "no compositor to stop (VELMORA_WESTON_PID)");
