@@ -477,6 +477,10 @@ private slots:
         QVERIFY2(at.has_value(), "the compositor does not show the last frame");
         qInfo("the %dx%d frame of tick %lld is on the %dx%d output at (%d, %d)", expected.width(), expected.height(),
             static_cast<long long>(stoppedAt - 1), screen.width(), screen.height(), at->x(), at->y());
+        const QString keep = qEnvironmentVariable("VELMORA_WAYLAND_SCREENSHOT");
+        if (!keep.isEmpty()) {
+            screen.save(keep);
+        }
         // Below the controls: the Close button's row shows above the frame,
         // and right of the button the row is the window's own colour across
         // the whole width the window grew to.
@@ -494,11 +498,6 @@ private slots:
         }
         // And it stays there.
         QCOMPARE(WestonScreenshot().copy(QRect(*at, expected.size())), expected);
-
-        const QString keep = qEnvironmentVariable("VELMORA_WAYLAND_SCREENSHOT");
-        if (!keep.isEmpty()) {
-            screen.save(keep);
-        }
 
         // Close ends the event loop with exit code 0; a hang fails the test
         // instead of blocking it.
