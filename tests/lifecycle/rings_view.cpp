@@ -1,11 +1,9 @@
 #include "tests/lifecycle/rings_view.h"
 
 #include "tests/support/presented_frames.h"
+#include "tests/support/weston_screenshot.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -153,21 +151,6 @@ RingsWatch XServerRingsView::Watch(const WatchPlan& plan)
         }
     }
     return watch;
-}
-
-QImage WestonScreenshot()
-{
-    QTemporaryDir folder;
-    QProcess shooter;
-    shooter.setWorkingDirectory(folder.path());
-    shooter.start("weston-screenshooter", {});
-    if (!shooter.waitForFinished(10'000) || shooter.exitCode() != 0) {
-        shooter.kill();
-        shooter.waitForFinished();
-        return {};
-    }
-    const QStringList shots = QDir(folder.path()).entryList({ "*.png" });
-    return shots.isEmpty() ? QImage() : QImage(folder.filePath(shots.first())).convertToFormat(QImage::Format_RGB32);
 }
 
 RingsWatch CompositorRingsView::Watch(const WatchPlan& plan)

@@ -111,8 +111,4 @@ private:
     QImage last_;
 };
 
-// The whole output, as Weston composed it; a null image when it could not
-// be had.
-QImage WestonScreenshot();
-
 } // namespace Velmora::Testing

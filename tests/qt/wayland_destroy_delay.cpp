@@ -1,5 +1,7 @@
 #include "wayland_destroy_delay.h"
 
+#include "wayland_objects.h"
+
 #include <wayland-client-core.h>
 
 #include <dlfcn.h>
@@ -33,6 +35,7 @@ extern "C" void wl_proxy_destroy(wl_proxy* proxy)
     if (delay > 0 && gettid() != getpid()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     }
+    WaylandObjects::NoteDestroy(proxy);
     LibraryDestroy()(proxy);
 }
 

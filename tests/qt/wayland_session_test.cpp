@@ -4,32 +4,41 @@
 
 #include "motion/animation.h"
 #include "window/qt/canvas.h"
+#include "window/qt/closeafterlastframe.h"
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/weston_screenshot.h"
 #include "wayland_destroy_delay.h"
+#include "wayland_objects.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <functional>
 #include <optional>
+#include <thread>
+#include <vector>
+
+using Velmora::Testing::RunEventLoop;
+using Velmora::Testing::WestonScreenshot;
 
 namespace {
 
@@ -41,20 +50,6 @@ constexpr bool TicksFitInAFrame = false;
 #else
 constexpr bool TicksFitInAFrame = true;
 #endif
-
-// The whole output, as the compositor composed it.
-QImage Screenshot()
-{
-    QTemporaryDir folder;
-    QProcess shooter;
-    shooter.setWorkingDirectory(folder.path());
-    shooter.start("weston-screenshooter", {});
-    if (!shooter.waitForFinished(10'000) || shooter.exitCode() != 0) {
-        return {};
-    }
-    const QStringList shots = QDir(folder.path()).entryList({ "*.png" });
-    return shots.isEmpty() ? QImage() : QImage(folder.filePath(shots.first())).convertToFormat(QImage::Format_RGB32);
-}
 
 // Where the image appears, pixel for pixel, in the screenshot.
 std::optional<QPoint> Find(const QImage& screen, const QImage& part, const QPoint probe)
@@ -69,20 +64,6 @@ std::optional<QPoint> Find(const QImage& screen, const QImage& part, const QPoin
         }
     }
     return std::nullopt;
-}
-
-// Runs the event loop for this long. (QTest::qWait sleeps 10 ms between
-// batches of events, which would hold back each frame callback's update
-// request by up to that long.)
-void RunEventLoop(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer end;
-    end.setSingleShot(true);
-    end.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
-    end.start(milliseconds);
-    loop.exec();
 }
 
 qint64 MonotonicNs()
@@ -154,6 +135,69 @@ double ProcessorMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// The calling thread's processor time so far.
+std::chrono::nanoseconds ThreadProcessorTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The control a busy machine is judged by: a thread of this process that,
+// once a display frame, waits as the program waits for the compositor's
+// answer and then does as much work as a tick takes the program's main
+// thread, and records how long after its wake-up the work was done.
+class TickWorkControl {
+public:
+    TickWorkControl(std::chrono::nanoseconds work, std::chrono::nanoseconds frame)
+        : thread_([this, work, frame] { Run(work, frame); })
+    {
+    }
+    TickWorkControl(const TickWorkControl&) = delete;
+    TickWorkControl& operator=(const TickWorkControl&) = delete;
+    TickWorkControl(TickWorkControl&&) = delete;
+    TickWorkControl& operator=(TickWorkControl&&) = delete;
+    ~TickWorkControl() { Stop(); }
+
+    // Stops it; how long each of its ticks took, in milliseconds.
+    std::vector<double> Stop()
+    {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return done_;
+    }
+
+private:
+    void Run(std::chrono::nanoseconds work, std::chrono::nanoseconds frame)
+    {
+        while (!stop_) {
+            std::this_thread::sleep_for(frame - work);
+            const auto woken = std::chrono::steady_clock::now();
+            const std::chrono::nanoseconds begun = ThreadProcessorTime();
+            while (ThreadProcessorTime() - begun < work) {
+            }
+            done_.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - woken).count());
+        }
+    }
+
+    std::atomic<bool> stop_{ false };
+    std::vector<double> done_;
+    std::thread thread_;
+};
+
+// The value below which `percent` % of the values lie.
+double Percentile(std::vector<double> values, std::size_t percent)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[(values.size() - 1) * percent / 100];
+}
+
 // Stops the compositor (SIGSTOP) as a stall of the desktop does, and
 // continues it at the latest when it goes out of scope.
 class CompositorStop {
@@ -195,19 +239,85 @@ struct ShownForm {
     ShownForm() { form.show(); }
 };
 
-// Presses Close and runs the event loop until it ends; its exit code, or 1
-// when it did not end within five seconds.
-int CloseAndRunToTheEnd(QPushButton& close)
+// The window's ticks and exposures, each with whether Qt took the window
+// for exposed then and how many frames the process had committed before it.
+class FrameLog : public QObject {
+public:
+    struct Point {
+        bool exposed = false;
+        std::int64_t commits = 0;
+        qsizetype ticksBefore = 0;
+    };
+
+    FrameLog(QWindow& window, Velmora::FrameTimer& timer)
+        : window_(window)
+    {
+        window.installEventFilter(this);
+        connect(&timer, &Velmora::FrameTimer::Tick, this,
+            [this] { ticks.push_back({ window_.isExposed(), WaylandObjects::Commits(), std::ssize(ticks) }); });
+    }
+
+    std::vector<Point> ticks;
+    // Each time the window is exposed again after Qt took it for hidden.
+    std::vector<Point> exposures;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::Expose) {
+            // Qt has taken the new state in before it delivers the event.
+            if (window_.isExposed() && !wasExposed_) {
+                exposures.push_back({ true, WaylandObjects::Commits(), static_cast<qsizetype>(ticks.size()) });
+            }
+            wasExposed_ = window_.isExposed();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWindow& window_;
+    bool wasExposed_ = true;
+};
+
+// What a press of Close came to.
+struct Closing {
+    // The event loop's exit code, or 1 when it did not end within five
+    // seconds.
+    int exitCode = 1;
+    qint64 pressedNs = 0;
+    // When the last window had gone.
+    qint64 goneNs = 0;
+    // Frames committed from the press until the window had gone.
+    std::int64_t commitsWhileHeld = 0;
+};
+
+// Presses Close (`atPress` first) and runs the event loop until it ends.
+Closing CloseAndRunToTheEnd(QPushButton& close, const std::function<void()>& atPress = {})
 {
+    Closing closing;
     QTimer press;
     press.setSingleShot(true);
-    QObject::connect(&press, &QTimer::timeout, &close, [&close] { QTest::mouseClick(&close, Qt::LeftButton); });
+    std::int64_t commitsAtPress = 0;
+    QObject::connect(&press, &QTimer::timeout, &close, [&] {
+        if (atPress) {
+            atPress();
+        }
+        closing.pressedNs = MonotonicNs();
+        QTest::mouseClick(&close, Qt::LeftButton);
+        commitsAtPress = WaylandObjects::Commits();
+    });
     press.start(50);
+    const QMetaObject::Connection gone = QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [&] {
+        closing.goneNs = MonotonicNs();
+        closing.commitsWhileHeld = WaylandObjects::Commits() - commitsAtPress;
+    });
     QTimer hang;
     hang.setSingleShot(true);
     QObject::connect(&hang, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
     hang.start(5000);
-    return QApplication::exec();
+    closing.exitCode = QApplication::exec();
+    QObject::disconnect(gone);
+    return closing;
 }
 
 } // namespace
@@ -219,7 +329,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(QGuiApplication::platformName() == QString("wayland") || QGuiApplication::platformName() == "xcb");
-        QVERIFY2(!Screenshot().isNull(), "the compositor takes no screenshots");
+        QVERIFY2(!WestonScreenshot().isNull(), "the compositor takes no screenshots");
     }
 
     void goRunsAtTheOutputsRefreshAndTheScreenShowsTheExactFrame()
@@ -242,11 +352,27 @@ private slots:
         QCOMPARE(canvas->geometry(), QRect(0, close->height() + 1, form.width(), form.height() - close->height() - 1));
 
         RunEventLoop(500);
+        // The main thread's processor time for a tick.
+        const qsizetype beforeWork = ticks.count();
+        const std::chrono::nanoseconds processorBeforeWork = ThreadProcessorTime();
+        RunEventLoop(500);
+        const std::chrono::nanoseconds work
+            = (ThreadProcessorTime() - processorBeforeWork) / std::max<qsizetype>(1, ticks.count() - beforeWork);
+        const std::chrono::nanoseconds frame(static_cast<std::int64_t>(1e9 / form.screen()->refreshRate()));
         const qsizetype first = ticks.count();
         const Velmora::DisplayCounts atFirst = canvas->Counts();
+        // How long after Qt's event thread took in a frame callback's answer
+        // each tick came.
+        std::vector<double> answerToTickMs;
+        const QMetaObject::Connection timeTicks = connect(timer, &Velmora::FrameTimer::Tick, this, [&answerToTickMs] {
+            answerToTickMs.push_back(static_cast<double>(MonotonicNs() - WaylandObjects::LastFrameAnswerNs()) / 1e6);
+        });
         const qint64 from = MonotonicNs();
+        TickWorkControl control(work, frame);
         RunEventLoop(3000);
+        const std::vector<double> controlDoneMs = control.Stop();
         const qint64 to = MonotonicNs();
+        disconnect(timeTicks);
         const qsizetype ticked = ticks.count() - first;
         QVERIFY2(ticked > 0, "the rings did not turn");
 
@@ -277,16 +403,21 @@ private slots:
         QVERIFY(atStop.shown - atFirst.shown >= ticksAtStop - first - 2);
         QVERIFY(atStop.shown - atFirst.shown <= ticksAtStop - first + 2);
 
-        // The ticks follow the compositor's frames. Weston's headless output
-        // runs slower than the 60 Hz it reports (see on_weston.sh): a frame
-        // lasts its 16 ms, about 1 ms before the next repaint and the repaint
-        // itself. So the rate the ticks must reach is the one the compositor
-        // shows frames at while the program gives it a new one for each, and
-        // a frame that ends with nothing new (a wait) is a frame the program
-        // missed. (Measured on a shared 8-core machine, with and without one
-        // busy loop per core: 0 to 3 waits in about 155 frames, and ticks at
-        // 97 to 100 % of that rate. A tick stalled 20 ms once in three
-        // frames makes a third of the frames waits and the ticks 87 %.)
+        // The ticks follow the compositor's frames, judged by what the
+        // compositor and a control did in the same interval, not by a rate:
+        // the headless output keeps no clock of its own (see on_weston.sh),
+        // and a busy machine makes both the compositor and the program late.
+        // A frame that ends with nothing new from the program (a wait) is a
+        // frame the program missed; it may miss as many as the control (a
+        // thread doing a tick's work once a frame) runs over a frame, and a
+        // tenth more. A program that waits before its tick is late after
+        // every answer, where the control shows that a busy machine leaves
+        // most work done sooner; one that ticks on a clock of its own has
+        // ticks share frames. (Measured on a shared 8-core machine: with 8
+        // to 24 busy loops beside other builds, at load 17 to 50, 2 to 47 %
+        // waits against the control's 10 to 100 % run over; a tick 12 ms
+        // after each answer: 92 to 99 % waits, the fastest tenth of the ticks
+        // done 20 ms after the answer, the control's median 9 ms.)
         const double rate = static_cast<double>(ticked) * 1e9 / static_cast<double>(to - from);
         const double refresh = form.screen()->refreshRate();
         const CompositorFrames frames = ReadCompositorFrames(qEnvironmentVariable("VELMORA_WESTON_TIMELINE"), from, to);
@@ -294,6 +425,11 @@ private slots:
               "%.1f frames/s while it gets one for each; the output reports %.1f Hz",
             rate, frames.shown, frames.shown * 1e9 / static_cast<double>(to - from), frames.waits,
             frames.keptUpRate.value_or(0.0), refresh);
+        qInfo("ticks done %.2f, %.2f and %.2f ms (10th, 50th and 90th percentile) after a frame's answer was taken "
+              "in; the control's %.2f ms of work done %.2f, %.2f and %.2f ms after it woke",
+            Percentile(answerToTickMs, 10), Percentile(answerToTickMs, 50), Percentile(answerToTickMs, 90),
+            static_cast<double>(work.count()) / 1e6, Percentile(controlDoneMs, 10), Percentile(controlDoneMs, 50),
+            Percentile(controlDoneMs, 90));
         // Under Xwayland the program's refresh clock is Xwayland's: for a
         // window whose frames it copies, it counts a refresh at each frame
         // callback of the compositor or after 17 ms, whichever comes first,
@@ -309,9 +445,19 @@ private slots:
             QVERIFY2(ticked <= frames.shown + 1, "ticks share frames");
             QVERIFY2(rate <= refresh * 1.05, "more ticks than the output shows frames");
             if constexpr (TicksFitInAFrame) {
-                QVERIFY2(frames.keptUpRate.has_value(), "the compositor's timeline shows no two frames in a row");
-                QVERIFY2(rate >= *frames.keptUpRate * 0.9, "the ticks fall behind the compositor's frames");
-                QVERIFY2(frames.waits * 10 <= frames.shown, "the compositor waits for the program's frames");
+                // The control's work running over a frame is the share of
+                // frames the machine would make the program miss.
+                const double frameMs = static_cast<double>(frame.count()) / 1e6;
+                const auto controlLate = static_cast<double>(std::count_if(controlDoneMs.begin(),
+                                             controlDoneMs.end(), [frameMs](double ms) { return ms > frameMs; }))
+                    / static_cast<double>(std::max<std::size_t>(1, controlDoneMs.size()));
+                QVERIFY2(frames.waits <= (controlLate + 0.1) * frames.shown,
+                    qPrintable(QString("the compositor waited for the program's frames in %1 % of its frames, where "
+                                       "the control ran over in %2 % of its frames")
+                                   .arg(100.0 * frames.waits / std::max(1, frames.shown), 0, 'f', 0)
+                                   .arg(100.0 * controlLate, 0, 'f', 0)));
+                QVERIFY2(Percentile(answerToTickMs, 10) <= Percentile(controlDoneMs, 50) + frameMs / 2,
+                    "every tick is late after the compositor's answer");
             }
         }
 
@@ -324,13 +470,17 @@ private slots:
         Velmora::PaintFrame(expected, Velmora::ComposeFrame(state.pw, state.ph, shownPhase));
         QCOMPARE(canvas->Image(), expected);
 
-        const QImage screen = Screenshot();
+        const QImage screen = WestonScreenshot();
         const Velmora::Frame shapes = Velmora::ComposeFrame(state.pw, state.ph, shownPhase);
         const QPoint discCentre(shapes[1].x + shapes[1].width / 2, shapes[1].y + shapes[1].height / 2);
         const std::optional<QPoint> at = Find(screen, expected, discCentre);
         QVERIFY2(at.has_value(), "the compositor does not show the last frame");
         qInfo("the %dx%d frame of tick %lld is on the %dx%d output at (%d, %d)", expected.width(), expected.height(),
             static_cast<long long>(stoppedAt - 1), screen.width(), screen.height(), at->x(), at->y());
+        const QString keep = qEnvironmentVariable("VELMORA_WAYLAND_SCREENSHOT");
+        if (!keep.isEmpty()) {
+            screen.save(keep);
+        }
         // Below the controls: the Close button's row shows above the frame,
         // and right of the button the row is the window's own colour across
         // the whole width the window grew to.
@@ -347,16 +497,11 @@ private slots:
             }
         }
         // And it stays there.
-        QCOMPARE(Screenshot().copy(QRect(*at, expected.size())), expected);
-
-        const QString keep = qEnvironmentVariable("VELMORA_WAYLAND_SCREENSHOT");
-        if (!keep.isEmpty()) {
-            screen.save(keep);
-        }
+        QCOMPARE(WestonScreenshot().copy(QRect(*at, expected.size())), expected);
 
         // Close ends the event loop with exit code 0; a hang fails the test
         // instead of blocking it.
-        QCOMPARE(CloseAndRunToTheEnd(*close), 0);
+        QCOMPARE(CloseAndRunToTheEnd(*close).exitCode, 0);
         QVERIFY(!form.isVisible());
     }
 
@@ -397,18 +542,87 @@ private slots:
             }
         }
         qInfo("the slowest first tick came %lld ms after GO %d", static_cast<long long>(slowestMs), slowestPress);
-        QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
+        QCOMPARE(CloseAndRunToTheEnd(*window.close).exitCode, 0);
     }
 
-    // Close while a frame's feedback is on its way; the compositor's answers
-    // come after the window and its canvas are gone. Qt's event thread
-    // takes each frame's answer in slowly here, so most closes come while
-    // it does.
-    void closeWhileTheRingsTurn()
+    // What the program asks the compositor for lives no longer than the
+    // frames it is for: the feedback of each frame until the compositor
+    // answers it, the presentation and its event queue until the next GO or
+    // Close, and every object on that queue is destroyed before the queue.
+    void waylandObjectsLastNoLongerThanTheirFrames()
     {
+        if (!OnNativeWayland()) {
+            QSKIP("on Xwayland the program holds no Wayland objects");
+        }
+        QVERIFY(WaylandObjects::InPlace());
+        const int leftBefore = WaylandObjects::LeftOnDestroyedQueues();
+        {
+            ShownForm window;
+            QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+            QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
+            // Feedback is asked for each frame and answered at the
+            // compositor's next repaint: a few are on their way at most.
+            int mostFeedback = 0;
+            const QMetaObject::Connection countFeedback
+                = connect(window.timer, &Velmora::FrameTimer::Tick, this, [&mostFeedback] {
+                      mostFeedback = std::max(mostFeedback, WaylandObjects::Alive("wp_presentation_feedback"));
+                  });
+            QTest::mouseClick(window.go, Qt::LeftButton);
+            RunEventLoop(2000);
+            const qsizetype frames = ticks.count();
+            QVERIFY2(frames > 10, "the rings did not turn");
+            QCOMPARE(WaylandObjects::Alive("wp_presentation"), 1);
+            const int queuesInARun = WaylandObjects::QueuesAlive();
+            for (int press = 1; press <= 10; ++press) {
+                QTest::mouseClick(window.go, Qt::LeftButton);
+                RunEventLoop(200);
+            }
+            disconnect(countFeedback);
+            qInfo("%lld frames and 10 GOs: at most %d frames' feedback alive at a tick, %d presentations and %d "
+                  "event queues alive",
+                static_cast<long long>(ticks.count()), mostFeedback, WaylandObjects::Alive("wp_presentation"),
+                WaylandObjects::QueuesAlive());
+            QVERIFY2(mostFeedback <= 3, "frames' feedback outlives the frames");
+            QCOMPARE(WaylandObjects::Alive("wp_presentation"), 1);
+            QCOMPARE(WaylandObjects::QueuesAlive(), queuesInARun);
+            QCOMPARE(CloseAndRunToTheEnd(*window.close).exitCode, 0);
+        }
+        QCOMPARE(WaylandObjects::Alive("wp_presentation_feedback"), 0);
+        QCOMPARE(WaylandObjects::Alive("wp_presentation"), 0);
+        QVERIFY2(WaylandObjects::LeftOnDestroyedQueues() == leftBefore,
+            "an event queue was destroyed before the objects on it");
+    }
+
+    // Close while the rings turn, the compositor answering the window's last
+    // frame at once, late (stopped at Close for less than Qt waits before it
+    // takes the window for hidden), after a stall (stopped before Close, long
+    // enough for Qt to take the window for hidden, and continued after it) or
+    // not at all (stopped before Close until the window has gone). Qt's event
+    // thread takes each answer in slowly here, so that a window hiding while
+    // an answer is taken in would be the rule. A window that goes with a
+    // frame callback unanswered (its main thread destroys it) is one that
+    // could meet an answer on its way; one that commits a frame while it
+    // waits has one more answer to wait for.
+    void closeAsTheCompositorAnswers_data()
+    {
+        QTest::addColumn<int>("stopBeforeMs"); // -1: the compositor runs on
+        QTest::addColumn<int>("continueAfterMs"); // -1: not before the window has gone
+        QTest::addColumn<int>("runs");
+        QTest::newRow("answering at once") << -1 << -1 << 5;
+        QTest::newRow("answering late") << 0 << 40 << 5;
+        QTest::newRow("answering after a stall") << 250 << 200 << 3;
+        QTest::newRow("not answering") << 250 << -1 << 1;
+    }
+
+    void closeAsTheCompositorAnswers()
+    {
+        QFETCH(int, stopBeforeMs);
+        QFETCH(int, continueAfterMs);
+        QFETCH(int, runs);
         QVERIFY(WaylandDestroyDelay::InPlace());
+        QVERIFY(WaylandObjects::InPlace());
         const WaylandDestroyDelay slowAnswers(std::chrono::milliseconds(20));
-        for (int run = 1; run <= 5; ++run) {
+        for (int run = 1; run <= runs; ++run) {
             {
                 ShownForm window;
                 QVERIFY(QTest::qWaitForWindowExposed(&window.form));
@@ -424,29 +638,83 @@ private slots:
                 }
                 QVERIFY2(!ticks.isEmpty(), "the rings did not turn");
                 RunEventLoop(300 + 7 * run);
-                QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
+
+                const int droppedBefore = WaylandObjects::FrameCallbacksDroppedByTheMainThread();
+                std::optional<CompositorStop> stop;
+                if (stopBeforeMs > 0) {
+                    QVERIFY2(stop.emplace().Stopped(), "no compositor to stop (VELMORA_WESTON_PID)");
+                    RunEventLoop(stopBeforeMs);
+                    if (OnNativeWayland()) {
+                        QElapsedTimer stopped;
+                        stopped.start();
+                        while (window.form.windowHandle()->isExposed() && stopped.elapsed() < 2000) {
+                            RunEventLoop(10);
+                        }
+                        QVERIFY2(!window.form.windowHandle()->isExposed(),
+                            "Qt does not take the window for hidden while the compositor is stopped");
+                    }
+                }
+                QTimer continueTimer;
+                continueTimer.setSingleShot(true);
+                continueTimer.setTimerType(Qt::PreciseTimer);
+                qint64 continuedNs = 0;
+                connect(&continueTimer, &QTimer::timeout, this, [&stop, &continuedNs] {
+                    stop->Continue();
+                    continuedNs = MonotonicNs();
+                });
+                // A widget asks to be redrawn while the window waits, as one
+                // does when the pointer passes over it.
+                QTimer redraw;
+                redraw.setSingleShot(true);
+                connect(&redraw, &QTimer::timeout, window.go, [&window] { window.go->update(); });
+                bool stopped = stopBeforeMs < 0 || stop.has_value();
+                const Closing closing = CloseAndRunToTheEnd(*window.close, [&] {
+                    if (stopBeforeMs == 0) {
+                        stopped = stop.emplace().Stopped();
+                    }
+                    if (continueAfterMs >= 0) {
+                        continueTimer.start(continueAfterMs);
+                    }
+                    redraw.start(10);
+                });
+                stop.reset();
+                QVERIFY2(stopped, "no compositor to stop (VELMORA_WESTON_PID)");
+                const int dropped = WaylandObjects::FrameCallbacksDroppedByTheMainThread() - droppedBefore;
+                qInfo("run %d: the window went %.1f ms after Close%s, with %lld frames committed while it waited and "
+                      "%d frame callbacks unanswered",
+                    run, static_cast<double>(closing.goneNs - closing.pressedNs) / 1e6,
+                    continuedNs != 0
+                        ? qPrintable(QString(", %1 ms after the compositor continued")
+                                         .arg(static_cast<double>(closing.goneNs - continuedNs) / 1e6, 0, 'f', 1))
+                        : "",
+                    static_cast<long long>(closing.commitsWhileHeld), dropped);
+                QCOMPARE(closing.exitCode, 0);
+                QVERIFY2(closing.commitsWhileHeld == 0, "the window committed frames while it waited to go");
+                if (stopBeforeMs < 0 || continueAfterMs >= 0) {
+                    QVERIFY2(dropped == 0, "the window went before the compositor answered its last frame");
+                }
+                // After a stall the answer comes at the compositor's first
+                // frame once it continues; a window that waits on for its
+                // bounded wait to run out goes a second after Close. (Late,
+                // the answer may have been on its way before the compositor
+                // stopped, and the window gone before it continued.)
+                if (stopBeforeMs > 0 && continueAfterMs >= 0 && OnNativeWayland()) {
+                    QVERIFY2(continuedNs != 0 && closing.goneNs > continuedNs,
+                        "the window went while the compositor was stopped");
+                }
+                if (continuedNs != 0 && closing.goneNs > continuedNs) {
+                    const double sinceContinuedMs = static_cast<double>(closing.goneNs - continuedNs) / 1e6;
+                    const double leftOfTheWaitMs = Velmora::CloseAfterLastFrame::MostWaitMs
+                        - static_cast<double>(continuedNs - closing.pressedNs) / 1e6;
+                    QVERIFY2(sinceContinuedMs < leftOfTheWaitMs / 2,
+                        qPrintable(QString("the window went %1 ms after the compositor continued; its wait would have "
+                                           "run out %2 ms after")
+                                       .arg(sinceContinuedMs, 0, 'f', 1)
+                                       .arg(leftOfTheWaitMs, 0, 'f', 1)));
+                }
             }
             RunEventLoop(100);
         }
-    }
-
-    // Close while the compositor has stalled: the window waits a moment for
-    // an answer that cannot come, and goes without it.
-    void closeWhileTheCompositorStalls()
-    {
-        ShownForm window;
-        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
-        QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
-        QTest::mouseClick(window.go, Qt::LeftButton);
-        QVERIFY(ticks.wait(5000));
-        CompositorStop stop;
-        if (!stop.Stopped()) {
-            QSKIP("the compositor's process is not known");
-        }
-        QElapsedTimer closing;
-        closing.start();
-        QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
-        qInfo("closed %lld ms after Close, the compositor stopped", static_cast<long long>(closing.elapsed()));
     }
 
     // The compositor stops answering for a while, as a desktop does when it
@@ -466,6 +734,7 @@ private slots:
         ShownForm window;
         QVERIFY(QTest::qWaitForWindowExposed(&window.form));
         QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
+        const FrameLog log(*window.form.windowHandle(), *window.timer);
         QTest::mouseClick(window.go, Qt::LeftButton);
         RunEventLoop(500);
         QVERIFY2(!ticks.isEmpty(), "the rings did not turn");
@@ -524,8 +793,32 @@ private slots:
         QVERIFY(ticked > 0);
         if (OnNativeWayland()) {
             QVERIFY2(ticked <= frames.shown + 1, "ticks share frames");
+
+            // No tick while Qt takes the window for hidden. Shown again, the
+            // window first shows the frame it stopped on, then one step a
+            // frame: a frame committed between any two ticks.
+            QVERIFY2(!log.exposures.empty(), "Qt did not take the window for hidden while the compositor stopped");
+            const FrameLog::Point& back = log.exposures.back();
+            qInfo("exposed again after tick %lld with %lld frames committed; the next tick with %lld",
+                static_cast<long long>(back.ticksBefore), static_cast<long long>(back.commits),
+                back.ticksBefore < std::ssize(log.ticks)
+                    ? static_cast<long long>(log.ticks[static_cast<std::size_t>(back.ticksBefore)].commits)
+                    : -1LL);
+            for (const FrameLog::Point& tick : log.ticks) {
+                if (!tick.exposed) {
+                    QFAIL(qPrintable(QString("tick %1 came while the window was hidden").arg(tick.ticksBefore + 1)));
+                }
+            }
+            QVERIFY(back.ticksBefore < std::ssize(log.ticks));
+            QVERIFY2(log.ticks[static_cast<std::size_t>(back.ticksBefore)].commits > back.commits,
+                "the rings stepped on at the exposure before the window showed the frame it stopped on");
+            for (std::size_t tick = 1; tick < log.ticks.size(); ++tick) {
+                if (log.ticks[tick].commits == log.ticks[tick - 1].commits) {
+                    QFAIL(qPrintable(QString("ticks %1 and %2 came with no frame between them").arg(tick).arg(tick + 1)));
+                }
+            }
         }
-        QCOMPARE(CloseAndRunToTheEnd(*window.close), 0);
+        QCOMPARE(CloseAndRunToTheEnd(*window.close).exitCode, 0);
     }
 };
 

@@ -70,6 +70,14 @@ std::vector<std::string> OutputLines(const std::string& text)
     return lines;
 }
 
+std::vector<std::string> ShownTexts(const QString& loader, const QString& shownTexts)
+{
+    QProcess texts;
+    texts.start(loader, { shownTexts });
+    texts.waitForFinished(60'000);
+    return OutputLines(texts.readAllStandardOutput().toStdString());
+}
+
 int JudgeWindowsOutput(int argc, char** argv, const char* notCompleted,
     const std::function<int(const std::vector<std::string>& lines)>& judge)
 {

@@ -37,6 +37,11 @@ WineRun RunUnderWine(const QString& loader, const QString& program, const QStrin
 // its line ends.
 std::vector<std::string> OutputLines(const std::string& text);
 
+// The texts of the static controls the running program's window shows, one
+// a line, as another program (a screen reader) reads them: `shownTexts`
+// (shown_texts.exe) run under `loader` beside it.
+std::vector<std::string> ShownTexts(const QString& loader, const QString& shownTexts);
+
 // The whole of a test that runs a Windows console program under Wine and
 // judges what it wrote, called as `TEST LOADER PROGRAM`: 2 for another
 // call, 77 (skipped, saying why) where the loader cannot run at all, 1 when

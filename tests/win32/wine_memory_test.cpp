@@ -101,14 +101,10 @@ private:
     bool limited_ = false;
 };
 
-// The texts of the static controls the program's window shows, as another
-// program reads them.
+// The texts of the static controls the program's window shows.
 std::vector<std::string> ShownTexts()
 {
-    QProcess texts;
-    texts.start(qEnvironmentVariable("VELMORA_WINE"), { qEnvironmentVariable("VELMORA_SHOWN_TEXTS") });
-    texts.waitForFinished(60'000);
-    return Velmora::Testing::OutputLines(texts.readAllStandardOutput().toStdString());
+    return Velmora::Testing::ShownTexts(qEnvironmentVariable("VELMORA_WINE"), qEnvironmentVariable("VELMORA_SHOWN_TEXTS"));
 }
 
 bool Shows(const std::vector<std::string>& texts, std::string_view text)

@@ -13,16 +13,19 @@
 #include "tests/win32/wine.h"
 #include "tests/win32/wine_session.h"
 #include "window/design/layout.h"
+#include "window/design/steptext.h"
 #include "window/qt/framepainter.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -218,6 +221,35 @@ private slots:
             const QRect shape(frame[i].x, frame[i].y, frame[i].width, frame[i].height);
             QCOMPARE(Rgb(shown, shape.center()), i < 3 ? Blue : Orange);
         }
+    }
+
+    // The note about a step that is not taken writes the default step with
+    // the user's decimal separator ("0,01" in German), as the box reads it.
+    // The test's own locale (LANG, LC_ALL), which Wine takes for the
+    // user's, names the separator.
+    void theNoteWritesTheDefaultStepInTheUsersConventions()
+    {
+        if (qEnvironmentVariableIsEmpty("VELMORA_SHOWN_TEXTS")) {
+            QSKIP("no reader of the window's texts (VELMORA_SHOWN_TEXTS)");
+        }
+        const QString decimal = QLocale::system().decimalPoint();
+        Keys({ "x", "Tab", "space" });
+        const std::string expected = std::string(Velmora::StepTextProblemTexts.front())
+            + " Type a step size such as 0" + decimal.toStdString() + "01 and press GO.";
+        std::vector<std::string> texts;
+        const QDeadlineTimer deadline(10'000);
+        do {
+            QTest::qWait(300);
+            texts = Velmora::Testing::ShownTexts(
+                qEnvironmentVariable("VELMORA_WINE"), qEnvironmentVariable("VELMORA_SHOWN_TEXTS"));
+        } while (std::find(texts.begin(), texts.end(), expected) == texts.end() && !deadline.hasExpired());
+        QString shown;
+        for (const std::string& text : texts) {
+            shown += "\n  " + QString::fromStdString(text);
+        }
+        qInfo("in the locale %s the window shows:%s", qPrintable(QLocale::system().name()), qPrintable(shown));
+        QVERIFY2(std::find(texts.begin(), texts.end(), expected) != texts.end(),
+            qPrintable(QString("no note \"%1\"").arg(QString::fromStdString(expected))));
     }
 
     // A minimized window shows no frames, so the rings do not turn while it
