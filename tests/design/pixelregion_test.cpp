@@ -128,6 +128,27 @@ TEST(PaintShapesClipped, EveryPixelAsTheWholePaintLeavesIt)
         ASSERT_EQ(Difference(clipped, expected), "") << "case " << c << " on " << width << " x " << height
                                                      << ", clip " << clip.x << ", " << clip.y << ", " << clip.width
                                                      << " x " << clip.height;
+
+        // A region of rectangles on the canvas, which may overlap.
+        PixelRegion region;
+        Image inRegion(width, height);
+        Image expectedInRegion(width, height);
+        for (int r = between(1, 6); r > 0; --r) {
+            const int x = between(0, width - 1);
+            const int y = between(0, height - 1);
+            const PixelRect rect{ x, y, between(1, width - x), between(1, height - y) };
+            region.Add(rect);
+            for (int py = rect.y; py < rect.y + rect.height; ++py) {
+                for (int px = rect.x; px < rect.x + rect.width; ++px) {
+                    const auto at = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width))
+                        + static_cast<std::size_t>(px);
+                    expectedInRegion.pixels.at(at) = whole.pixels.at(at);
+                }
+            }
+        }
+        PaintShapes(shapes, inRegion.Buffer(), Colours, region);
+        ASSERT_EQ(Difference(inRegion, expectedInRegion), "") << "case " << c << " on " << width << " x " << height
+                                                              << ", a region of " << region.Rects().size();
     }
 }
 

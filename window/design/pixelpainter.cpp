@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -140,6 +141,18 @@ struct Clip {
     std::int64_t right;
     std::int64_t bottom;
 };
+
+// The pixels of the rectangle that lie in the buffer; nothing when none do.
+std::optional<Clip> InBuffer(const PixelRect& rect, const PixelBuffer& buffer)
+{
+    const Clip clip{ std::max(rect.x, 0), std::max(rect.y, 0),
+        std::min(std::int64_t{ rect.x } + rect.width, std::int64_t{ buffer.width }),
+        std::min(std::int64_t{ rect.y } + rect.height, std::int64_t{ buffer.height }) };
+    if (buffer.pixels == nullptr || clip.left >= clip.right || clip.top >= clip.bottom) {
+        return std::nullopt;
+    }
+    return clip;
+}
 
 // The shapes that cover some pixel of the clip, in list order.
 std::vector<PreparedShape> PrepareShapes(std::span<const FrameShape> shapes, const Clip& clip)
@@ -297,42 +310,68 @@ void PaintOver(std::vector<Span>& pieces, std::vector<Span>& scratch, const Span
     std::swap(pieces, scratch);
 }
 
-// The rows where some shape starts or ends, in order, with the clip's first
-// and end rows: between two neighbours the same shapes cross every row.
-std::vector<std::int64_t> BandEdges(const std::vector<PreparedShape>& prepared, const Clip& clip)
+// The rows within the clip where some shape starts or ends, in order, with
+// the clip's first and end rows: between two neighbours the same shapes
+// cross every row.
+std::vector<std::int64_t> BandEdges(const std::vector<PreparedShape*>& shapes, const Clip& clip)
 {
     std::vector<std::int64_t> edges{ clip.top, clip.bottom };
-    for (const PreparedShape& shape : prepared) {
-        edges.push_back(shape.firstRow);
-        edges.push_back(shape.endRow);
+    for (const PreparedShape* shape : shapes) {
+        edges.push_back(std::max(shape->firstRow, clip.top));
+        edges.push_back(std::min(shape->endRow, clip.bottom));
     }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     return edges;
 }
 
-void PaintClipped(
-    std::span<const FrameShape> shapes, const PixelBuffer& buffer, const PixelColours& colours, const Clip& clip)
-{
-    std::vector<PreparedShape> prepared = PrepareShapes(shapes, clip);
+// The shapes prepared once for every clip within `bounds`: ellipses of one
+// size share their rows' half-widths across the clips too.
+class PreparedShapes {
+public:
+    PreparedShapes(std::span<const FrameShape> shapes, const Clip& bounds)
+        : shapes_(PrepareShapes(shapes, bounds))
+        , sharedHalfWidths_(ShareHalfWidths(shapes_, bounds.bottom - bounds.top))
+    {
+    }
+
+    // Paints the pixels of the clip, which lies within the bounds.
+    void Paint(const PixelBuffer& buffer, const PixelColours& colours, const Clip& clip);
+
+private:
+    std::vector<PreparedShape> shapes_;
     // The shapes write to these through their pointers.
-    std::vector<SharedHalfWidths> sharedHalfWidths = ShareHalfWidths(prepared, clip.bottom - clip.top);
+    std::vector<SharedHalfWidths> sharedHalfWidths_;
+};
+
+void PreparedShapes::Paint(const PixelBuffer& buffer, const PixelColours& colours, const Clip& clip)
+{
+    std::vector<PreparedShape*> inClip;
+    inClip.reserve(shapes_.size());
+    for (PreparedShape& shape : shapes_) {
+        if (shape.firstRow < clip.bottom && shape.endRow > clip.top && shape.x < clip.right
+            && shape.x + shape.width > clip.left) {
+            // Its rows are searched afresh from the clip's first.
+            shape.lastHalfWidth = -1;
+            inClip.push_back(&shape);
+        }
+    }
 
     RunWriter writer(colours);
     std::vector<PreparedShape*> crossing;
     std::vector<Span> pieces;
     std::vector<Span> scratch;
-    crossing.reserve(prepared.size());
-    pieces.reserve(2 * prepared.size() + 1);
-    scratch.reserve(2 * prepared.size() + 1);
+    crossing.reserve(inClip.size());
+    pieces.reserve(2 * inClip.size() + 1);
+    scratch.reserve(2 * inClip.size() + 1);
 
-    const std::vector<std::int64_t> bandEdges = BandEdges(prepared, clip);
+    const std::vector<std::int64_t> bandEdges = BandEdges(inClip, clip);
     for (std::size_t band = 0; band + 1 < bandEdges.size(); ++band) {
         const std::int64_t bandTop = bandEdges[band];
         crossing.clear();
-        for (PreparedShape& shape : prepared) {
-            if (shape.firstRow <= bandTop && bandTop < shape.endRow) {
-                crossing.push_back(&shape);
+        for (PreparedShape* shape : inClip) {
+            if (shape->firstRow <= bandTop && bandTop < shape->endRow) {
+                crossing.push_back(shape);
             }
         }
         for (std::int64_t py = bandTop; py < bandEdges[band + 1] && !crossing.empty(); ++py) {
@@ -370,22 +409,24 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
 void PaintShapes(
     std::span<const FrameShape> shapes, const PixelBuffer& buffer, const PixelColours& colours, const PixelRect& clip)
 {
-    if (buffer.pixels == nullptr) {
-        return;
-    }
-    const Clip inBuffer{ std::max(clip.x, 0), std::max(clip.y, 0),
-        std::min(std::int64_t{ clip.x } + clip.width, std::int64_t{ buffer.width }),
-        std::min(std::int64_t{ clip.y } + clip.height, std::int64_t{ buffer.height }) };
-    if (inBuffer.left < inBuffer.right && inBuffer.top < inBuffer.bottom) {
-        PaintClipped(shapes, buffer, colours, inBuffer);
+    const std::optional<Clip> inBuffer = InBuffer(clip, buffer);
+    if (inBuffer) {
+        PreparedShapes(shapes, *inBuffer).Paint(buffer, colours, *inBuffer);
     }
 }
 
 void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, const PixelColours& colours,
     const PixelRegion& region)
 {
+    const std::optional<Clip> bounds = InBuffer(region.Bounds(), buffer);
+    if (!bounds) {
+        return;
+    }
+    PreparedShapes prepared(shapes, *bounds);
     for (const PixelRect& rect : region.Rects()) {
-        PaintShapes(shapes, buffer, colours, rect);
+        if (const std::optional<Clip> clip = InBuffer(rect, buffer)) {
+            prepared.Paint(buffer, colours, *clip);
+        }
     }
 }
 

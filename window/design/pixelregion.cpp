@@ -26,6 +26,7 @@ PixelRect Canvas(int width, int height)
     return width > 0 && height > 0 ? PixelRect{ 0, 0, width, height } : PixelRect{};
 }
 
+// Both rectangles, which lie on one canvas.
 PixelRect Around(const PixelRect& a, const PixelRect& b)
 {
     const int left = std::min(a.x, b.x);
@@ -66,7 +67,7 @@ PixelRect PixelRegion::Bounds() const
         return {};
     }
     PixelRect bounds = rects_.front();
-    for (const PixelRect& rect : Rects()) {
+    for (const PixelRect& rect : Rects().subspan(1)) {
         bounds = Around(bounds, rect);
     }
     return bounds;

@@ -34,7 +34,8 @@ public:
     // The whole width x height canvas.
     static PixelRegion Whole(int width, int height);
 
-    // Adds the rectangle's pixels; an empty one adds nothing.
+    // Adds the rectangle's pixels; an empty one adds nothing. Its right and
+    // bottom edges fit in an int, as those of a rectangle on a canvas do.
     void Add(const PixelRect& rect);
 
     [[nodiscard]] std::span<const PixelRect> Rects() const { return { rects_.data(), count_ }; }
