@@ -2,6 +2,7 @@
 
 #include "window/design/pixelpainter.h"
 #include "window/win32/devicecontext.h"
+#include "window/win32/gdiobject.h"
 #include "window/win32/windowowner.h"
 
 #include <algorithm>
@@ -140,10 +141,24 @@ void Canvas::RequestRepaint()
         return;
     }
     const PixelRegion changed = shown_.Update(frame_, image_->Width(), image_->Height());
-    for (const PixelRect& rect : changed.Rects()) {
-        const RECT invalid{ rect.x, rect.y, rect.x + rect.width, rect.y + rect.height };
-        InvalidateRect(window_, &invalid, FALSE);
+    if (changed.Empty()) {
+        return;
     }
+    // The rectangles as one region, invalidated at once: each invalidation
+    // is a call to the window manager of the system (Wine's server).
+    const GdiObject invalid(CreateRectRgn(0, 0, 0, 0));
+    const GdiObject piece(CreateRectRgn(0, 0, 0, 0));
+    if (!invalid || !piece) {
+        InvalidateWhole();
+        return;
+    }
+    auto* region = static_cast<HRGN>(invalid.get());
+    auto* rect = static_cast<HRGN>(piece.get());
+    for (const PixelRect& r : changed.Rects()) {
+        SetRectRgn(rect, r.x, r.y, r.x + r.width, r.y + r.height);
+        CombineRgn(region, region, rect, RGN_OR);
+    }
+    InvalidateRgn(window_, region, FALSE);
 }
 
 void Canvas::InvalidateWhole()
