@@ -6,10 +6,11 @@
 // a second watches its canvas for SECONDS: the drawings the X server reports
 // there (XDamage, each of Wine's copies of the window onto the server is
 // one: the frames shown), the tick whose frame the canvas shows at the start
-// and at the end, named exactly (a frame that is no tick's is reported),
-// and the processor time of the program, of the Wine server and of the X
-// server (the pid VELMORA_X_SERVER_PID gives, if any). Per run one line,
-// then each build's medians.
+// and at the end, named exactly (a frame that is no tick's is reported and
+// saved, and its run's ticks a second given as -1), and the processor time
+// of the program, of the Wine server and of the X server (the pid
+// VELMORA_X_SERVER_PID gives, if any). Per run one line, then each build's
+// medians.
 
 #include "motion/animation.h"
 #include "motion/frame.h"
@@ -202,13 +203,15 @@ std::optional<RunFigures> Measure(const QString& loader, const QString& program,
         fromStart.push_back(tick);
     }
     const std::optional<int> firstTick = NameTick(first, fromStart);
-    const std::optional<int> lastTick = firstTick ? NameTick(last, Around(*firstTick + frames, 60)) : std::nullopt;
+    const std::optional<int> lastTick = firstTick ? NameTick(last, Around(*firstTick + frames, 300)) : std::nullopt;
     if (!firstTick || !lastTick) {
+        const QString saved = QDir::temp().filePath("wine_bench_unnamed.png");
+        (firstTick ? last : first).save(saved);
         std::cout << "  a frame on screen is no tick's frame (" << (firstTick ? "at the end" : "at the start")
-                  << ")\n";
-        return std::nullopt;
+                  << "), saved as " << saved.toStdString() << "\n";
     }
-    return RunFigures{ frames / elapsed, (*lastTick - *firstTick) / elapsed, cpu[0], cpu[1], cpu[2] };
+    const double ticks = firstTick && lastTick ? (*lastTick - *firstTick) / elapsed : -1.0;
+    return RunFigures{ frames / elapsed, ticks, cpu[0], cpu[1], cpu[2] };
 }
 
 double Median(std::vector<double> values)
