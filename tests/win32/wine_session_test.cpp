@@ -4,6 +4,7 @@
 // Wine loader, VELMORA_WINDOWS_PROGRAM the executable. Exits 77 (skipped)
 // when the machine cannot run the loader at all.
 
+#include "motion/animation.h"
 #include "motion/frame.h"
 #include "tests/support/area_colour.h"
 #include "tests/support/program_session.h"
@@ -42,6 +43,68 @@ const QRgb Blue = Rgb(Velmora::Colour::Blue);
 const QRgb Orange = Rgb(Velmora::Colour::Orange);
 
 QRgb Rgb(const QImage& image, QPoint p) { return image.pixel(p) & 0xFFFFFFu; }
+
+// The frames of a run from phase 0 at one step, each told once, to name what
+// a canvas of their size shows.
+class RunFrames {
+public:
+    RunFrames(QSize size, double step, int lastTick)
+        : size_(size)
+    {
+        double phase = 0.0;
+        for (int tick = 0; tick <= lastTick; ++tick) {
+            const Velmora::Frame frame = Velmora::ComposeFrame(size.width(), size.height(), phase);
+            if (std::find(frames_.begin(), frames_.end(), frame) == frames_.end()) {
+                frames_.push_back(frame);
+            }
+            phase = Velmora::AdvancePhase(phase, step);
+        }
+    }
+
+    // Empty when the image is one of the frames; otherwise how it differs
+    // from the nearest of those whose discs and dots it shows.
+    [[nodiscard]] QString Difference(const QImage& shown) const
+    {
+        const QImage screen = shown.convertToFormat(QImage::Format_RGB32);
+        QImage expected(size_, QImage::Format_RGB32);
+        std::optional<qsizetype> fewest;
+        for (const Velmora::Frame& frame : frames_) {
+            if (!ShowsShapes(screen, frame)) {
+                continue;
+            }
+            Velmora::PaintFrame(expected, frame);
+            if (screen == expected) { // RGB32 compares without the alpha byte
+                return {};
+            }
+            qsizetype differing = 0;
+            for (int y = 0; y < screen.height(); ++y) {
+                for (int x = 0; x < screen.width(); ++x) {
+                    differing += Rgb(screen, QPoint(x, y)) != Rgb(expected, QPoint(x, y)) ? 1 : 0;
+                }
+            }
+            fewest = std::min(fewest.value_or(differing), differing);
+        }
+        return fewest ? QString("%1 pixels differ from the nearest frame of the run").arg(*fewest)
+                      : QString("no frame of the run has its discs and dots where the screen shows them");
+    }
+
+private:
+    // Whether the centre of each disc and dot on the canvas has its colour.
+    [[nodiscard]] static bool ShowsShapes(const QImage& screen, const Velmora::Frame& frame)
+    {
+        for (std::size_t i = 1; i < frame.size(); ++i) {
+            const QPoint centre(frame[i].x + frame[i].width / 2, frame[i].y + frame[i].height / 2);
+            if (frame[i].width > 0 && frame[i].height > 0 && screen.rect().contains(centre)
+                && Rgb(screen, centre) != (i < 3 ? Blue : Orange)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    QSize size_;
+    std::vector<Velmora::Frame> frames_;
+};
 
 } // namespace
 
@@ -141,6 +204,47 @@ private slots:
                            .arg(first.y())
                            .arg(Rgb(shown, first), 6, 16, QChar('0'))
                            .arg(Rgb(expected, first), 6, 16, QChar('0'))));
+    }
+
+    // Each tick repaints only what changed, yet every frame the screen shows
+    // is a whole frame of the run: at steps that move the dots far between
+    // ticks, a repaint that missed a dot's old place would leave it there
+    // beside its new one. Looked at many ticks into a run, at moments apart.
+    void everyFrameShownIsWholeAtLargeSteps_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<double>("step");
+        QTest::newRow("0.37") << QStringList{ "0", "period", "3", "7" } << 0.37;
+        QTest::newRow("-0.9") << QStringList{ "minus", "0", "period", "9" } << -0.9;
+    }
+
+    void everyFrameShownIsWholeAtLargeSteps()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(double, step);
+        Keys(typed + QStringList{ "Tab", "space" });
+        QTest::qWait(1000);
+        // A second GO of the same size starts again from the white canvas:
+        // its first frame is shown whole, not as changed from the last one.
+        Keys({ "space" });
+        QElapsedTimer sinceGo;
+        sinceGo.start();
+        QTest::qWait(2000);
+        const QRect canvas = Canvas(ProgramSession::CaptureScreen());
+        QVERIFY(canvas.height() > Program().ClientGeometry().height() / 2);
+        QImage earlier;
+        int alike = 0;
+        for (int look = 0; look < 12; ++look) {
+            const QImage shown = ProgramSession::CaptureScreen().copy(canvas);
+            // The timer's ticks come at least 1 ms apart.
+            const RunFrames run(canvas.size(), step, static_cast<int>(sinceGo.elapsed()));
+            const QString difference = run.Difference(shown);
+            QVERIFY2(difference.isEmpty(), qPrintable(QString("look %1: %2").arg(look).arg(difference)));
+            alike += shown == earlier ? 1 : 0;
+            earlier = shown;
+            QTest::qWait(150);
+        }
+        QVERIFY2(alike < 6, "the rings hardly turn");
     }
 
     // Typing reaches the step box after the user switched away from the

@@ -2,11 +2,13 @@
 
 #include "window/design/pixelpainter.h"
 #include "window/win32/devicecontext.h"
+#include "window/win32/gdiobject.h"
 #include "window/win32/windowowner.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace Velmora {
 
@@ -51,6 +53,9 @@ LRESULT CALLBACK Canvas::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 
 void Canvas::Paint()
 {
+    // The dots are spread over the whole canvas: the update region's own
+    // rectangles, not the box around them, are what changed.
+    const std::span<const RECT> update = update_.Read(window_);
     const PaintDc paint(window_);
     RECT client{};
     GetClientRect(window_, &client);
@@ -59,7 +64,17 @@ void Canvas::Paint()
         FillRect(paint.Dc(), &client, background);
         return;
     }
-    BitBlt(paint.Dc(), 0, 0, image_->Width(), image_->Height(), image_->Dc(), 0, 0, SRCCOPY);
+    // Without the region's rectangles, the box around them: the paint is
+    // clipped to the region all the same.
+    const std::span<const RECT> rects = update.empty() ? std::span<const RECT>(&paint.Bounds(), 1) : update;
+    const RECT image{ 0, 0, image_->Width(), image_->Height() };
+    for (const RECT& rect : rects) {
+        RECT copied{};
+        if (IntersectRect(&copied, &rect, &image) != FALSE) {
+            BitBlt(paint.Dc(), copied.left, copied.top, copied.right - copied.left, copied.bottom - copied.top,
+                image_->Dc(), copied.left, copied.top, SRCCOPY);
+        }
+    }
     // Where there is no image, the window's background shows.
     const RECT right{ image_->Width(), 0, client.right, client.bottom };
     const RECT below{ 0, image_->Height(), image_->Width(), client.bottom };
@@ -69,12 +84,18 @@ void Canvas::Paint()
 
 bool Canvas::NewImage(int width, int height)
 {
+    // An off-screen image of another size would be made anew at the next
+    // tick: its memory goes first, as the new canvas image may need it.
+    if (offscreen_ && (offscreen_->Width() != width || offscreen_->Height() != height)) {
+        offscreen_.reset();
+    }
     std::unique_ptr<Dib> image = Dib::Create(width, height);
     if (!image) {
         return false;
     }
     image_ = std::move(image);
-    RequestRepaint();
+    imageHeld_.Forget();
+    InvalidateWhole();
     return true;
 }
 
@@ -84,27 +105,65 @@ void Canvas::ClearImage()
     const std::uint32_t white = XrgbColours().at(static_cast<std::size_t>(Colour::White));
     std::fill_n(image_->Pixels(),
         static_cast<std::size_t>(image_->Width()) * static_cast<std::size_t>(image_->Height()), white);
+    imageHeld_.Forget();
+    InvalidateWhole();
 }
 
 bool Canvas::PaintOffscreen(const Frame& shapes, int width, int height)
 {
-    offscreen_ = Dib::Create(width, height);
-    if (!offscreen_) {
-        return false;
+    if (!offscreen_ || offscreen_->Width() != width || offscreen_->Height() != height) {
+        offscreen_.reset();
+        offscreen_ = Dib::Create(width, height);
+        if (!offscreen_) {
+            return false;
+        }
+        offscreenHeld_.Forget();
     }
+    GdiFlush(); // the last copy from these pixels is done before they change
+    frame_ = shapes;
     // The DIB's pixels are the 0xAARRGGBB words XrgbColours gives.
-    PaintShapes(shapes, { offscreen_->Pixels(), width, height, width }, XrgbColours());
+    PaintShapes(shapes, { offscreen_->Pixels(), width, height, width }, XrgbColours(),
+        offscreenHeld_.Update(shapes, width, height));
     return true;
 }
 
 void Canvas::CopyOffscreenToImage()
 {
-    BitBlt(image_->Dc(), 0, 0, offscreen_->Width(), offscreen_->Height(), offscreen_->Dc(), 0, 0, SRCCOPY);
-    offscreen_.reset();
+    const PixelRegion changed = imageHeld_.Update(frame_, offscreen_->Width(), offscreen_->Height());
+    for (const PixelRect& rect : changed.Rects()) {
+        BitBlt(image_->Dc(), rect.x, rect.y, rect.width, rect.height, offscreen_->Dc(), rect.x, rect.y, SRCCOPY);
+    }
 }
 
 void Canvas::RequestRepaint()
 {
+    if (window_ == nullptr || !image_) {
+        return;
+    }
+    const PixelRegion changed = shown_.Update(frame_, image_->Width(), image_->Height());
+    if (changed.Empty()) {
+        return;
+    }
+    // The rectangles as one region, invalidated at once: each invalidation
+    // is a call to the window manager of the system (Wine's server).
+    const GdiObject invalid(CreateRectRgn(0, 0, 0, 0));
+    const GdiObject piece(CreateRectRgn(0, 0, 0, 0));
+    if (!invalid || !piece) {
+        InvalidateWhole();
+        return;
+    }
+    auto* region = static_cast<HRGN>(invalid.get());
+    auto* rect = static_cast<HRGN>(piece.get());
+    for (const PixelRect& r : changed.Rects()) {
+        SetRectRgn(rect, r.x, r.y, r.x + r.width, r.y + r.height);
+        CombineRgn(region, region, rect, RGN_OR);
+    }
+    InvalidateRgn(window_, region, FALSE);
+}
+
+void Canvas::InvalidateWhole()
+{
+    shown_.Forget();
     if (window_ != nullptr) { // a null window would repaint the whole desktop
         InvalidateRect(window_, nullptr, FALSE);
     }

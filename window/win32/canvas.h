@@ -1,7 +1,9 @@
 #pragma once
 
 #include "motion/frame.h"
+#include "window/design/pixelregion.h"
 #include "window/win32/dib.h"
+#include "window/win32/updateregion.h"
 
 #include <windows.h>
 
@@ -11,8 +13,11 @@ namespace Velmora {
 
 // The canvas: a child window that shows its canvas image at its top-left
 // corner, unscaled, and the window's background where there is none. Each
-// tick's frame is painted into an off-screen image and copied onto the
-// canvas image whole.
+// tick's frame is painted into an off-screen image, copied onto the canvas
+// image and shown. Between two ticks only the dots move, so each of the
+// three steps rewrites only the pixels that differ from the frame its
+// destination holds: the off-screen image and the canvas image are kept from
+// tick to tick, and the window repaints only the rectangles invalidated.
 class Canvas {
 public:
     Canvas() = default;
@@ -36,20 +41,34 @@ public:
     // there was, when none can be made.
     bool NewImage(int width, int height);
     void ClearImage();
-    // Paints the shapes in order into a new off-screen image, with the
-    // shared pixel painter.
+    // Paints the shapes in order into the off-screen image with the shared
+    // pixel painter, where they differ from the frame it holds. The image is
+    // made anew only for a new size; false when it cannot be made.
     bool PaintOffscreen(const Frame& shapes, int width, int height);
-    // Copies the off-screen image onto the canvas image and releases it.
+    // Brings the canvas image to the off-screen image's frame, copying only
+    // the pixels that differ from the frame the canvas image holds.
     void CopyOffscreenToImage();
+    // Invalidates what the window shows differently from its image: the
+    // whole canvas after a new image or a clear, otherwise the rectangles
+    // that changed since the last request.
     void RequestRepaint();
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
+    void InvalidateWhole();
 
     HWND window_ = nullptr;
     std::unique_ptr<Dib> image_;
     std::unique_ptr<Dib> offscreen_;
+    // The frame last painted off-screen, which the copy and the repaint
+    // bring on.
+    Frame frame_{};
+    HeldFrame offscreenHeld_;
+    HeldFrame imageHeld_;
+    // What the window shows once its invalidated parts are repainted.
+    HeldFrame shown_;
+    UpdateRegion update_;
 };
 
 } // namespace Velmora

@@ -47,6 +47,8 @@ public:
     ~PaintDc() { EndPaint(window_, &paint_); }
 
     [[nodiscard]] HDC Dc() const { return dc_; }
+    // The box around the pixels to paint.
+    [[nodiscard]] const RECT& Bounds() const { return paint_.rcPaint; }
 
 private:
     HWND window_;
