@@ -1,6 +1,7 @@
 #include "window/qt/x11/x11framestock.h"
 
 #include "window/qt/pixelformat.h"
+#include "window/qt/presentinglog.h"
 #include "window/qt/x11/x11connection.h"
 #include "window/qt/x11/xcbreply.h"
 
@@ -41,6 +42,8 @@ std::unique_ptr<X11FrameStock> X11FrameStock::Begin(QSize most)
     }
     std::unique_ptr<X11Connection> x11 = X11Connection::Open();
     if (x11 == nullptr || !x11->SharesPixmaps()) {
+        qCInfo(PresentingLog) << "X11: no frame memory made ahead: it is shared with the server only where it"
+                              << "shares pixmaps";
         return nullptr;
     }
     std::unique_ptr<X11FrameStock> stock(new X11FrameStock(std::move(x11), most));
@@ -51,6 +54,7 @@ std::unique_ptr<X11FrameStock> X11FrameStock::Begin(QSize most)
         }
     } catch (const std::system_error&) {
         // No thread to be had: a start makes its frames itself.
+        qCInfo(PresentingLog) << "X11: no frame memory made ahead: no thread to make it on";
         return nullptr;
     }
     stock->continue_.start();
@@ -121,6 +125,8 @@ bool X11FrameStock::Attach()
         }
     }
     if (failed_) {
+        qCInfo(PresentingLog) << "X11: no frame memory made ahead: two frames of" << most_
+                              << "could not be had or shared";
         for (std::unique_ptr<SharedSegment>& segment : segments_) {
             segment.reset();
         }
