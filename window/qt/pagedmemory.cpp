@@ -30,6 +30,18 @@ std::optional<PagedMemory> PagedMemory::Take(std::size_t bytes)
     return PagedMemory(static_cast<unsigned char*>(data), bytes);
 }
 
+bool PagedMemory::CanBeHad(std::size_t bytes)
+{
+    // Address space and commit are granted at the mapping; no page is
+    // touched, so none is put in place.
+    void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED) {
+        return false;
+    }
+    munmap(data, bytes);
+    return true;
+}
+
 namespace {
 
 // Ranges this large are put in place by several threads at once: the

@@ -24,6 +24,9 @@ public:
     [[nodiscard]] unsigned char* Data() const { return data_; }
     [[nodiscard]] std::size_t Size() const { return size_; }
 
+    // Whether the system has this much to give now, without taking it.
+    static bool CanBeHad(std::size_t bytes);
+
     // Has the system put every page of this range in place now, where it
     // can; the range need not start on a page. It reads and writes back a
     // byte of each page, so no one else may write the range meanwhile.

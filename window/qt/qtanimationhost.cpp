@@ -5,6 +5,9 @@
 #include "window/qt/devicegeometry.h"
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
+#include "window/qt/pagedmemory.h"
+#include "window/qt/pixelformat.h"
+#include "window/qt/presentinglog.h"
 #include "window/qt/presentingway.h"
 #include "window/qt/stepnote.h"
 #include "window/qt/steptext.h"
@@ -45,6 +48,7 @@ QSize AvailableDeviceSize(const QWidget& window)
 
 void QtAnimationHost::Maximize()
 {
+    windowBufferShort_ = false;
     const PresentingWay& way = widgets_.canvas.Way();
     const bool managed = way.WindowManagerRuns();
     const QScreen* screen = widgets_.window.screen();
@@ -54,6 +58,19 @@ void QtAnimationHost::Maximize()
     if (widgets_.window.windowState().testFlag(Qt::WindowMaximized)
         && !widgets_.window.windowState().testFlag(Qt::WindowMinimized)
         && (managed || screen == nullptr || widgets_.window.geometry() == screen->availableGeometry())) {
+        return;
+    }
+    // Qt makes the window's buffer anew for the larger window, and where it
+    // cannot, paints nothing: the window would show black or what was
+    // behind it. Without room for that buffer the window keeps its size and
+    // the start says so instead.
+    const QSize most = AvailableDeviceSize(widgets_.window);
+    const auto bufferBytes = static_cast<std::size_t>(most.width()) * static_cast<std::size_t>(most.height())
+        * BytesPerPixel * static_cast<std::size_t>(way.WindowBuffers());
+    if (!most.isEmpty() && !PagedMemory::CanBeHad(bufferBytes)) {
+        qCInfo(PresentingLog) << "no memory for a window buffer of" << most << "times" << way.WindowBuffers()
+                              << ": the window keeps its size";
+        windowBufferShort_ = true;
         return;
     }
     const QSize before = widgets_.window.size();
@@ -142,7 +159,7 @@ bool QtAnimationHost::NewCanvasImage(int width, int height)
     if (width <= 0 || height <= 0) {
         return false;
     }
-    if (!widgets_.canvas.NewImage(QSize(width, height))) {
+    if (windowBufferShort_ || !widgets_.canvas.NewImage(QSize(width, height))) {
         ReportNoMemoryForPicture();
         return false;
     }
