@@ -45,8 +45,8 @@ std::unique_ptr<X11Connection> X11Connection::Open()
         xcb_screen_next(&roots);
     }
     if (roots.rem == 0 || !KeepsShellPixels(*setup, *roots.data)) {
-        qCInfo(PresentingLog) << "X11: the screen keeps pixels in another layout than the canvas's"
-                              << "(depth" << (roots.rem == 0 ? 0 : roots.data->root_depth) << ")";
+        qCInfo(PresentingLog).nospace() << "X11: the screen keeps pixels in another layout than the canvas's (depth "
+                                        << (roots.rem == 0 ? 0 : roots.data->root_depth) << ")";
         return nullptr;
     }
     x11->screen_ = roots.data;

@@ -41,9 +41,11 @@ std::unique_ptr<X11FrameStock> X11FrameStock::Begin(QSize most)
         return nullptr;
     }
     std::unique_ptr<X11Connection> x11 = X11Connection::Open();
-    if (x11 == nullptr || !x11->SharesPixmaps()) {
-        qCInfo(PresentingLog) << "X11: no frame memory made ahead: it is shared with the server only where it"
-                              << "shares pixmaps";
+    if (x11 == nullptr) {
+        return nullptr; // the connection says why
+    }
+    if (!x11->SharesPixmaps()) {
+        qCInfo(PresentingLog) << "X11: no frame memory made ahead, as the server shares no pixmaps";
         return nullptr;
     }
     std::unique_ptr<X11FrameStock> stock(new X11FrameStock(std::move(x11), most));
