@@ -65,10 +65,10 @@ void MapRange(std::span<unsigned char> range)
     }
 #endif
     // A virtual machine that keeps page tables of its own for the program
-    // fills them in only when the program itself first touches a page,
-    // which costs that first write some 5 microseconds a page even after
-    // the system has mapped it: 200 ms for a 7680 x 4320 frame of small
-    // pages. Writing a byte of each page back as it was pays that here.
+    // fills them in only when the program itself first touches a page, which
+    // makes that first write slow even after the system has mapped the page.
+    // Writing a byte of each page back as it was pays that here, where the
+    // threads share it, not in the first frame's paint.
     if (range.empty()) {
         return;
     }

@@ -19,9 +19,9 @@ namespace Velmora {
 namespace {
 
 // The server maps a page of shared memory the first time it touches it,
-// which in a virtual machine costs it some 20 microseconds a page. A band
-// of this many bytes of both frames keeps it some 20 ms from its other
-// clients at a time, a click on GO among them.
+// which in a virtual machine is slow. A band of this many bytes of both
+// frames keeps it from its other clients, a click on GO among them, for a
+// small part of a second at a time.
 constexpr std::size_t BandBytes = std::size_t{ 2 } << 20U;
 
 // How often the event loop looks whether the memory threads or the

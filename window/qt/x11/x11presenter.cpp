@@ -46,10 +46,10 @@ std::unique_ptr<X11Presenter> X11Presenter::Create(
 
 bool X11Presenter::MakeFrames(QSize size, std::array<std::unique_ptr<SharedSegment>, 2> segments)
 {
-    // Both of one kind: a shared and an ordinary pixmap in turn, each frame
-    // reaching the server its own way, showed 16 to 38 frames a second on
-    // Xvfb at 60 Hz (1280 x 800), where two of either kind show one at
-    // every refresh.
+    // Both of one kind: with a shared and an ordinary pixmap in turn, each
+    // frame reaching the server its own way, the server shows far fewer
+    // frames than refreshes, where two of either kind show one at every
+    // refresh.
     for (const FramePixmap::Kind kind : { FramePixmap::Kind::Shared, FramePixmap::Kind::Ordinary }) {
         bool made = true;
         for (std::size_t i = 0; i < frames_.size(); ++i) {
