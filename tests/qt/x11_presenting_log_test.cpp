@@ -14,15 +14,27 @@
 
 namespace {
 
-QStringList presentingLines;
-QtMessageHandler qtHandler = nullptr;
+// The presenting log's lines, and Qt's own handler, which writes every
+// message as before.
+struct Collected {
+    QStringList lines;
+    QtMessageHandler qt = nullptr;
+};
+
+Collected& Log()
+{
+    static Collected log;
+    return log;
+}
 
 void Collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (context.category != nullptr && QLatin1String(context.category) == QLatin1String("velmora.presenting")) {
-        presentingLines.append(message);
+        Log().lines.append(message);
     }
-    qtHandler(type, context, message);
+    if (Log().qt != nullptr) {
+        Log().qt(type, context, message);
+    }
 }
 
 // The window shown, GO pressed, and the rings turning.
@@ -45,13 +57,13 @@ class X11PresentingLogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qtHandler = qInstallMessageHandler(Collect); }
-    void init() { presentingLines.clear(); }
+    void initTestCase() { Log().qt = qInstallMessageHandler(Collect); }
+    void init() { Log().lines.clear(); }
 
     void saysTheWayAndWhyItFellBack()
     {
         RunTheRings();
-        const QString log = presentingLines.join('\n');
+        const QString log = Log().lines.join('\n');
         QVERIFY2(log.contains("chosen: X11"), qPrintable(log));
         QVERIFY2(log.contains("another layout"), qPrintable(log));
         QVERIFY2(log.contains("Qt's repaint on a clock"), qPrintable(log));
@@ -60,7 +72,7 @@ private slots:
     void saysNothingByDefault()
     {
         RunTheRings();
-        QVERIFY2(presentingLines.isEmpty(), qPrintable(presentingLines.join('\n')));
+        QVERIFY2(Log().lines.isEmpty(), qPrintable(Log().lines.join('\n')));
     }
 };
 
