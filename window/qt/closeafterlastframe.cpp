@@ -36,7 +36,7 @@ bool CloseAfterLastFrame::Holds()
     return true;
 }
 
-bool CloseAfterLastFrame::AtWidgetEvent(QEvent& event)
+bool CloseAfterLastFrame::AtWidgetEvent(const QEvent& event) const
 {
     // While a close is held the widgets repaint no more: each repaint
     // commits a frame, whose callback would be one more to wait for.

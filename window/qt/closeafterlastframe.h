@@ -42,7 +42,7 @@ public:
 
     // The events of the widget and of Qt's window for it; true for those
     // taken, which go no further.
-    bool AtWidgetEvent(QEvent& event);
+    [[nodiscard]] bool AtWidgetEvent(const QEvent& event) const;
     bool AtWindowEvent(QWindow& window, QEvent& event);
 
 private:
