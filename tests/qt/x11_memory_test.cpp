@@ -2,10 +2,14 @@
 // space limited so that the picture cannot be made: GO says so where the
 // note about the step text stands, the window stays responsive, and the
 // next GO with memory to spare starts the rings. Memory the window fails to
-// make ahead of GO goes unsaid.
+// make ahead of GO goes unsaid. Where only Qt's own buffer for the maximized
+// window cannot be had, the window keeps its size, whole on screen, and
+// says so.
 
+#include "window/design/colours.h"
 #include "window/design/picturenote.h"
 #include "window/qt/canvas.h"
+#include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
 
@@ -14,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QTest>
 
@@ -75,6 +81,26 @@ private:
     rlimit before_{};
     bool set_ = false;
 };
+
+// What the X server shows of a widget's rectangle, its pixels as the user
+// sees them.
+QImage OnScreen(const QWidget& widget, const QRect& rect)
+{
+    const QPoint at = widget.mapToGlobal(rect.topLeft());
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), rect.width(), rect.height()).toImage();
+}
+
+// How many of the image's pixels are exactly this colour.
+int PixelsOf(const QImage& image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += static_cast<int>((image.pixel(x, y) & 0xFFFFFFU) == (colour & 0xFFFFFFU));
+        }
+    }
+    return count;
+}
 
 } // namespace
 
@@ -162,6 +188,56 @@ private slots:
         QTRY_VERIFY(ticks >= 5);
         QVERIFY(note->isHidden());
         QCOMPARE(form.Animation().StepSize, 0.02);
+    }
+
+    // The memory the canvas and the first frame take is made ahead, as the
+    // window is shown; GO then needs new memory only for Qt's buffer of
+    // the maximized window. Without room for it, Qt would paint nothing
+    // into the grown window, leaving it black or showing what lay behind.
+    void noMemoryForTheWindowBufferKeepsTheWindowWhole()
+    {
+#ifdef VELMORA_ADDRESS_SANITIZER
+        QSKIP("the address sanitizer reserves its shadow memory beyond any such limit");
+#endif
+        MyForm form;
+        auto* go = form.findChild<QPushButton*>("buttonGO");
+        auto* close = form.findChild<QPushButton*>("buttonClose");
+        auto* note = form.findChild<QLabel*>("labelNote");
+        auto* timer = form.findChild<Velmora::FrameTimer*>("timer1");
+        int ticks = 0;
+        connect(timer, &Velmora::FrameTimer::Tick, &form, [&] { ++ticks; });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The memory made ahead is ready.
+        QTest::qWait(500);
+        const QSize before = form.size();
+
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size() * form.devicePixelRatioF();
+        const auto bufferBytes = static_cast<rlim_t>(screen.width()) * static_cast<rlim_t>(screen.height()) * 4;
+        auto tight = std::make_unique<TightAddressSpace>(bufferBytes);
+        QVERIFY2(tight->IsSet(), "the address space could not be limited");
+        QTest::mouseClick(go, Qt::LeftButton);
+        QTest::qWait(300);
+        QVERIFY2(note->isVisible(), "nothing tells that the picture could not be made");
+        QCOMPARE(note->text(), QString::fromUtf8(Velmora::PictureMemoryNote.data()));
+        QCOMPARE(ticks, 0);
+        QCOMPARE(form.size(), before);
+        // On screen, still short of memory: the note's text where the note
+        // stands, and the row of controls painted, not black.
+        const QRgb noteColour = Velmora::ToQColor(Velmora::NoteColour).rgb();
+        QVERIFY2(PixelsOf(OnScreen(form, note->geometry()), noteColour) > 0, "the note is not on screen");
+        const QImage row = OnScreen(form, QRect(0, 0, form.width(), close->geometry().bottom() + 1));
+        const int background = PixelsOf(row, form.palette().window().color().rgb());
+        QVERIFY2(background > row.width() * row.height() / 2,
+            qPrintable(QString("the row of controls shows %1 of %2 pixels of the window's background")
+                           .arg(background)
+                           .arg(row.width() * row.height())));
+        tight.reset();
+
+        // Still the window takes input, and GO tries again.
+        QTest::mouseClick(go, Qt::LeftButton);
+        QTRY_VERIFY(ticks >= 5);
+        QVERIFY(note->isHidden());
     }
 };
 

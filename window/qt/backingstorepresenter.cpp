@@ -1,5 +1,8 @@
 #include "window/qt/backingstorepresenter.h"
 
+#include "window/qt/pixelformat.h"
+#include "window/qt/presentinglog.h"
+
 #include <QScreen>
 #include <QWidget>
 
@@ -30,6 +33,20 @@ BackingStorePresenter::BackingStorePresenter(QImage image, QWidget& canvas)
     wait_.setSingleShot(true);
     wait_.setTimerType(Qt::PreciseTimer);
     connect(&wait_, &QTimer::timeout, this, [this] { emit DisplayFrame(nextFrame_); });
+}
+
+std::unique_ptr<BackingStorePresenter> BackingStorePresenter::Create(QWidget& canvas, QSize size)
+{
+    if (size.isEmpty()) {
+        return nullptr;
+    }
+    QImage image(size, PixelFormat);
+    if (image.isNull()) {
+        return nullptr;
+    }
+    qCInfo(PresentingLog) << "presenting frames of" << size << "through Qt's repaint, on a clock of"
+                          << FramePeriodNs(canvas) << "ns";
+    return std::make_unique<BackingStorePresenter>(std::move(image), canvas);
 }
 
 std::int64_t BackingStorePresenter::FramePeriodNs(const QWidget& widget)

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <memory>
+
 namespace Velmora {
 
 // Presents through Qt's own repaint into the window's backing store, where
@@ -14,6 +16,8 @@ class BackingStorePresenter : public Presenter {
 
 public:
     BackingStorePresenter(QImage image, QWidget& canvas);
+    // With a new image of this many pixels; nothing when none can be had.
+    static std::unique_ptr<BackingStorePresenter> Create(QWidget& canvas, QSize size);
 
     [[nodiscard]] const QImage& Image() const override { return image_; }
     [[nodiscard]] QImage& WaitForWritableImage() override { return image_; }

@@ -9,8 +9,14 @@
 namespace Velmora {
 
 Canvas::Canvas(QWidget* parent)
+    : Canvas(parent, ChoosePresentingWay())
+{
+}
+
+Canvas::Canvas(QWidget* parent, std::unique_ptr<PresentingWay> way)
     : QWidget(parent)
-    , top_(*new TopWindow(*this))
+    , way_(std::move(way))
+    , top_(*this, *way_)
 {
     setFocusPolicy(Qt::NoFocus);
     // Every pixel is painted by paintEvent: nothing to erase first.
@@ -46,7 +52,7 @@ void Canvas::ForgetWritable()
 bool Canvas::NewImage(QSize size)
 {
     // The previous presenter may hand its memory over, and end.
-    std::unique_ptr<Presenter> presenter = presenters_.Create(*this, top_, size, presenter_);
+    std::unique_ptr<Presenter> presenter = way_->Create(*this, top_, size, presenter_);
     if (presenter == nullptr) {
         return false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "window/qt/presenter.h"
-#include "window/qt/presenterfactory.h"
+#include "window/qt/presentingway.h"
 #include "window/qt/topwindow.h"
 
 #include <QImage>
@@ -15,16 +15,18 @@ namespace Velmora {
 
 // Shows one image at its top-left corner, unscaled. Never takes the focus.
 //
-// Its frames reach the screen through the presenter chosen with each new
-// image: on an X server with the Present extension the server takes them
-// straight from the image, at the display's refresh, and they do not pass
-// through the window's backing store, which takes the image only when Qt
-// itself repaints the canvas.
+// Its frames reach the screen through a presenter that its way of
+// presenting makes with each new image: on an X server with the Present
+// extension the server takes them straight from the image, at the display's
+// refresh, and they do not pass through the window's backing store, which
+// takes the image only when Qt itself repaints the canvas.
 class Canvas : public QWidget {
     Q_OBJECT
 
 public:
+    // With the way of presenting for the window system Qt runs on.
     explicit Canvas(QWidget* parent = nullptr);
+    Canvas(QWidget* parent, std::unique_ptr<PresentingWay> way);
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
     Canvas(Canvas&&) = delete;
@@ -51,7 +53,7 @@ public:
     // Begins making, out of the user's way, the memory for an image of up to
     // this many pixels, which the next NewImage of that size or less takes.
     // Silent when it cannot: NewImage then makes its own.
-    void PrepareImage(QSize most) { presenters_.Prepare(most); }
+    void PrepareImage(QSize most) { way_->Prepare(most); }
 
     // The canvas's rectangle in its window's device pixels. Placed this way
     // it covers exactly these pixels at any scale, and its image lies one
@@ -73,6 +75,8 @@ public:
     [[nodiscard]] DisplayCounts Counts() const;
     // The window the canvas is shown in, as the frames see it.
     [[nodiscard]] TopWindow& Top() { return top_; }
+    // How the canvas's frames reach the screen, chosen once.
+    [[nodiscard]] const PresentingWay& Way() const { return *way_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,8 +87,9 @@ private:
     [[nodiscard]] bool PresenterShowsAll() const;
     [[nodiscard]] bool CoveredBySibling() const;
 
-    TopWindow& top_;
-    PresenterFactory presenters_;
+    // The presenter may follow the window, which the way may watch.
+    std::unique_ptr<PresentingWay> way_;
+    TopWindow top_;
     std::unique_ptr<Presenter> presenter_;
     QImage none_;
     std::optional<QRect> device_;

@@ -7,8 +7,7 @@
 namespace Velmora {
 
 CloseAfterLastFrame::CloseAfterLastFrame(QWidget& window)
-    : QObject(&window)
-    , window_(window)
+    : window_(window)
 {
     deadline_.setSingleShot(true);
     deadline_.setInterval(MostWaitMs);
@@ -32,29 +31,23 @@ bool CloseAfterLastFrame::Holds()
     handle_ = window;
     updates_ = 0;
     hiddenWhileHolding_ = !window->isExposed();
-    window_.installEventFilter(this);
-    window->installEventFilter(this);
     window->requestUpdate();
     deadline_.start();
     return true;
 }
 
-// Watches the window and its widget only while a close is held.
-bool CloseAfterLastFrame::eventFilter(QObject* watched, QEvent* event)
+bool CloseAfterLastFrame::AtWidgetEvent(const QEvent& event) const
 {
-    if (watched == &window_) {
-        // The widgets repaint no more: each repaint commits a frame, whose
-        // callback would be one more to wait for.
-        return event->type() == QEvent::UpdateRequest;
-    }
-    if (watched == handle_) {
-        return AtWindowEvent(*event);
-    }
-    return QObject::eventFilter(watched, event);
+    // While a close is held the widgets repaint no more: each repaint
+    // commits a frame, whose callback would be one more to wait for.
+    return holding_ && event.type() == QEvent::UpdateRequest;
 }
 
-bool CloseAfterLastFrame::AtWindowEvent(QEvent& event)
+bool CloseAfterLastFrame::AtWindowEvent(QWindow& window, QEvent& event)
 {
+    if (!holding_ || &window != handle_) {
+        return false;
+    }
     switch (event.type()) {
     case QEvent::UpdateRequest:
         // Qt delivers an update request once a frame callback's answer has
@@ -92,10 +85,6 @@ void CloseAfterLastFrame::Release()
     }
     holding_ = false;
     deadline_.stop();
-    window_.removeEventFilter(this);
-    if (!handle_.isNull()) {
-        handle_->removeEventFilter(this);
-    }
     released_ = true;
     window_.close();
     // Nothing asked whether to hold: the window was closed some other way.

@@ -20,6 +20,10 @@ namespace Velmora {
 // leaves nothing for the two to meet on. Where the compositor does not
 // answer (it has stalled, or does not draw the window), the close goes ahead
 // after a bounded wait.
+//
+// It sees the window's events as the window's one watcher (TopWindow) hands
+// them on, before anyone else, and takes those it needs only while a close
+// is held.
 class CloseAfterLastFrame : public QObject {
     Q_OBJECT
 
@@ -28,7 +32,7 @@ public:
     // comes, the window is not being drawn and the wait goes unseen.
     static constexpr int MostWaitMs = 1000;
 
-    // Holds the closes of `window`, a top-level widget; a child of it.
+    // Holds the closes of `window`, a top-level widget.
     explicit CloseAfterLastFrame(QWidget& window);
 
     // Whether a close of the window must wait now. The first time, and
@@ -36,11 +40,12 @@ public:
     // itself, and that close goes ahead.
     [[nodiscard]] bool Holds();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The events of the widget and of Qt's window for it; true for those
+    // taken, which go no further.
+    [[nodiscard]] bool AtWidgetEvent(const QEvent& event) const;
+    bool AtWindowEvent(QWindow& window, QEvent& event);
 
 private:
-    bool AtWindowEvent(QEvent& event);
     void Release();
 
     QWidget& window_;

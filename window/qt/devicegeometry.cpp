@@ -1,14 +1,10 @@
 #include "window/qt/devicegeometry.h"
 
-#include "window/qt/windowsystem.h"
-#include "window/qt/x11/windowsize.h"
-
 #include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace Velmora {
 
@@ -40,15 +36,6 @@ int LogicalLength(int logicalStart, int deviceEnd, double scale)
     return std::max(length, 0);
 }
 
-// The window system's own size of the window, where it tells.
-std::optional<QSize> WindowSystemSize(const QWidget& window)
-{
-    if (CurrentWindowSystem() == WindowSystem::X11) {
-        return X11WindowSize(window);
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 QRect DeviceRect(const QWidget& widget)
@@ -69,10 +56,10 @@ QRect LogicalCover(const QRect& device, double scale)
         LogicalLength(top, device.top() + device.height(), scale) };
 }
 
-QSize DeviceClientSize(const QWidget& window)
+QSize DeviceClientSize(const QWidget& window, std::optional<QSize> windowSystemSize)
 {
     const QSize painted = window.size() * window.devicePixelRatioF();
-    return WindowSystemSize(window).value_or(painted).boundedTo(painted);
+    return windowSystemSize.value_or(painted).boundedTo(painted);
 }
 
 } // namespace Velmora

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 class QWidget;
 
 namespace Velmora {
@@ -25,7 +27,8 @@ QRect LogicalCover(const QRect& device, double scale);
 // paints it. Qt's logical window size is the window system's size divided
 // by the scale and rounded, so scaling it back can overshoot the real
 // window by a pixel (that row or column is cut off) or fall short of it
-// (Qt leaves that strip unpainted); this is the smaller of the two.
-QSize DeviceClientSize(const QWidget& window);
+// (Qt leaves that strip unpainted); this is the smaller of the two, given
+// the window system's own size of the window where it tells.
+QSize DeviceClientSize(const QWidget& window, std::optional<QSize> windowSystemSize);
 
 } // namespace Velmora

@@ -1,9 +1,10 @@
-#include "window/qt/displaysupport.h"
 #include "window/qt/myform.h"
+#include "window/qt/presentingway.h"
 
 #include <QApplication>
 
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,12 +18,13 @@ int main(int argc, char* argv[])
 
     // A display Qt cannot draw on would crash the first paint: say why and
     // end before any window is made.
-    if (const std::optional<std::string> problem = Velmora::DisplayProblem()) {
+    std::unique_ptr<Velmora::PresentingWay> way = Velmora::ChoosePresentingWay();
+    if (const std::optional<std::string> problem = way->DisplayProblem()) {
         std::cerr << "Velmora: " << *problem << '\n';
         return 1;
     }
 
-    Velmora::MyForm form;
+    Velmora::MyForm form(std::move(way));
     form.show();
     // Take the keyboard at once, also where no window manager hands it over.
     form.activateWindow();

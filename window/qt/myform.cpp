@@ -1,13 +1,12 @@
 #include "window/qt/myform.h"
 
 #include "window/qt/canvas.h"
-#include "window/qt/closeafterlastframe.h"
 #include "window/qt/fontscale.h"
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
+#include "window/qt/presentingway.h"
 #include "window/qt/stepnote.h"
-#include "window/qt/windowsystem.h"
-#include "window/qt/x11/windowpages.h"
+#include "window/qt/stepnoteaccessible.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -52,13 +51,23 @@ QRect ToQRect(LayoutRect rect) { return { rect.x, rect.y, rect.width, rect.heigh
 
 // The window sets no font of its own, so it has the application's.
 MyForm::MyForm()
-    : MyForm(MeasureFont(QApplication::font()))
+    : MyForm(MeasureFont(QApplication::font()), ChoosePresentingWay())
 {
 }
 
-MyForm::MyForm(FontMeasure font) { InitializeComponent(font); }
+MyForm::MyForm(std::unique_ptr<PresentingWay> way)
+    : MyForm(MeasureFont(QApplication::font()), std::move(way))
+{
+}
 
-void MyForm::InitializeComponent(FontMeasure font)
+MyForm::MyForm(FontMeasure font)
+    : MyForm(font, ChoosePresentingWay())
+{
+}
+
+MyForm::MyForm(FontMeasure font, std::unique_ptr<PresentingWay> way) { InitializeComponent(font, std::move(way)); }
+
+void MyForm::InitializeComponent(FontMeasure font, std::unique_ptr<PresentingWay> way)
 {
     const LayoutScale scale(font);
 
@@ -66,7 +75,7 @@ void MyForm::InitializeComponent(FontMeasure font)
     textBox1 = new QLineEdit(this);
     buttonGO = new QPushButton(this);
     buttonClose = new QPushButton(this);
-    pictureBox1 = new Canvas(this);
+    pictureBox1 = new Canvas(this, std::move(way));
     timer1 = new FrameTimer(*pictureBox1);
 
     label1->setFont(ToQFont(*Label1Design.font));
@@ -104,7 +113,8 @@ void MyForm::InitializeComponent(FontMeasure font)
     timer1->SetInterval(AnimationCycle::IdleTimerInterval);
     connect(timer1, &FrameTimer::Tick, this, &MyForm::timer1_Tick);
 
-    // Shown when the step text is not a number.
+    // Shown when the step text is not a number; an alert to a screen reader.
+    StepNoteAccessible::Install();
     labelNote = new StepNote(*this, *buttonClose, scale.X(LabelNoteGap));
     labelNote->setObjectName(Text(LabelNoteName));
     QPalette warning = labelNote->palette();
@@ -131,13 +141,6 @@ void MyForm::InitializeComponent(FontMeasure font)
         setTabOrder(widgets.at(TabOrder.at(i - 1)), widgets.at(TabOrder.at(i)));
     }
 
-    if (CurrentWindowSystem() == WindowSystem::X11) {
-        new WindowPages(*this);
-    }
-    if (CurrentWindowSystem() == WindowSystem::Wayland) {
-        closeAfterLastFrame = new CloseAfterLastFrame(*this);
-    }
-
     const LayoutSize client = scale.Size(MyFormDesign.clientSize);
     resize(client.width, client.height);
     setObjectName(Text(MyFormDesign.name));
@@ -158,9 +161,15 @@ void MyForm::showEvent(QShowEvent* event)
     }
 }
 
+void MyForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    labelNote->FitWindow();
+}
+
 void MyForm::closeEvent(QCloseEvent* event)
 {
-    if (closeAfterLastFrame != nullptr && closeAfterLastFrame->Holds()) {
+    if (pictureBox1->Top().CloseMustWait()) {
         // The rings stand still for the moment the window waits to go.
         timer1->Stop();
         event->ignore();

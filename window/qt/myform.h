@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -15,7 +16,7 @@ class QPushButton;
 namespace Velmora {
 
 class Canvas;
-class CloseAfterLastFrame;
+class PresentingWay;
 class StepNote;
 class FrameTimer;
 
@@ -26,7 +27,10 @@ class MyForm : public QWidget {
     Q_OBJECT
 
 public:
+    // Presenting the way that suits the window system Qt runs on.
     MyForm();
+    // Presenting the way given, chosen for the window system already.
+    explicit MyForm(std::unique_ptr<PresentingWay> way);
     // Lays the window out for a font that measures this instead of the
     // window's own.
     explicit MyForm(FontMeasure font);
@@ -35,10 +39,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void InitializeComponent(FontMeasure font);
+    MyForm(FontMeasure font, std::unique_ptr<PresentingWay> way);
+    void InitializeComponent(FontMeasure font, std::unique_ptr<PresentingWay> way);
 
     void buttonGO_Click();
     void buttonClose_Click();
@@ -52,8 +58,6 @@ private:
     Canvas* pictureBox1 = nullptr;
     FrameTimer* timer1 = nullptr;
     StepNote* labelNote = nullptr;
-    // Null where closing needs no wait.
-    CloseAfterLastFrame* closeAfterLastFrame = nullptr;
 
     std::optional<QtAnimationHost> host;
     std::optional<AnimationCycle> cycle;

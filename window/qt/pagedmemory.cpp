@@ -30,6 +30,18 @@ std::optional<PagedMemory> PagedMemory::Take(std::size_t bytes)
     return PagedMemory(static_cast<unsigned char*>(data), bytes);
 }
 
+bool PagedMemory::CanBeHad(std::size_t bytes)
+{
+    // Address space and commit are granted at the mapping; no page is
+    // touched, so none is put in place.
+    void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED) {
+        return false;
+    }
+    munmap(data, bytes);
+    return true;
+}
+
 namespace {
 
 // Ranges this large are put in place by several threads at once: the
@@ -53,10 +65,10 @@ void MapRange(std::span<unsigned char> range)
     }
 #endif
     // A virtual machine that keeps page tables of its own for the program
-    // fills them in only when the program itself first touches a page,
-    // which costs that first write some 5 microseconds a page even after
-    // the system has mapped it: 200 ms for a 7680 x 4320 frame of small
-    // pages. Writing a byte of each page back as it was pays that here.
+    // fills them in only when the program itself first touches a page, which
+    // makes that first write slow even after the system has mapped the page.
+    // Writing a byte of each page back as it was pays that here, where the
+    // threads share it, not in the first frame's paint.
     if (range.empty()) {
         return;
     }

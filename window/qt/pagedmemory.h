@@ -8,8 +8,8 @@ namespace Velmora {
 // A block of memory taken straight from the system, every page of it in
 // place before it is first written (in huge pages where the system gives
 // them). A frame-sized block written page by page takes a fault for each
-// page, which in a virtual machine costs a frame of a large screen a second
-// and more; mapped at once it takes a tenth of that.
+// page, which in a virtual machine is slow enough to delay the first frame
+// of a large screen by a long way; mapped at once it costs far less.
 class PagedMemory {
 public:
     // Nothing when the system has not this much to give.
@@ -23,6 +23,9 @@ public:
 
     [[nodiscard]] unsigned char* Data() const { return data_; }
     [[nodiscard]] std::size_t Size() const { return size_; }
+
+    // Whether the system has this much to give now, without taking it.
+    static bool CanBeHad(std::size_t bytes);
 
     // Has the system put every page of this range in place now, where it
     // can; the range need not start on a page. It reads and writes back a

@@ -5,9 +5,12 @@
 #include "window/qt/devicegeometry.h"
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
+#include "window/qt/pagedmemory.h"
+#include "window/qt/pixelformat.h"
+#include "window/qt/presentinglog.h"
+#include "window/qt/presentingway.h"
 #include "window/qt/stepnote.h"
 #include "window/qt/steptext.h"
-#include "window/qt/x11/x11windowmanager.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -27,9 +30,27 @@ void QtAnimationHost::StartTimer() { widgets_.timer.Start(); }
 
 void QtAnimationHost::SetTimerInterval(int milliseconds) { widgets_.timer.SetInterval(milliseconds); }
 
+namespace {
+
+// The device pixels of the screen's available area, which a maximized
+// window's canvas lies within.
+QSize AvailableDeviceSize(const QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        return {};
+    }
+    const QSizeF area = QSizeF(screen->availableGeometry().size()) * window.devicePixelRatioF();
+    return { static_cast<int>(std::ceil(area.width())), static_cast<int>(std::ceil(area.height())) };
+}
+
+} // namespace
+
 void QtAnimationHost::Maximize()
 {
-    const bool managed = WindowManagerRuns();
+    windowBufferShort_ = false;
+    const PresentingWay& way = widgets_.canvas.Way();
+    const bool managed = way.WindowManagerRuns();
     const QScreen* screen = widgets_.window.screen();
     // A window maximized while a window manager ran keeps its state after the
     // manager ends, but no longer its place: without a manager, maximized is
@@ -37,6 +58,19 @@ void QtAnimationHost::Maximize()
     if (widgets_.window.windowState().testFlag(Qt::WindowMaximized)
         && !widgets_.window.windowState().testFlag(Qt::WindowMinimized)
         && (managed || screen == nullptr || widgets_.window.geometry() == screen->availableGeometry())) {
+        return;
+    }
+    // Qt makes the window's buffer anew for the larger window, and where it
+    // cannot, paints nothing: the window would show black or what was
+    // behind it. Without room for that buffer the window keeps its size and
+    // the start says so instead.
+    const QSize most = AvailableDeviceSize(widgets_.window);
+    const auto bufferBytes = static_cast<std::size_t>(most.width()) * static_cast<std::size_t>(most.height())
+        * BytesPerPixel * static_cast<std::size_t>(way.WindowBuffers());
+    if (!most.isEmpty() && !PagedMemory::CanBeHad(bufferBytes)) {
+        qCInfo(PresentingLog) << "no memory for a window buffer of" << most << "times" << way.WindowBuffers()
+                              << ": the window keeps its size";
+        windowBufferShort_ = true;
         return;
     }
     const QSize before = widgets_.window.size();
@@ -58,23 +92,27 @@ void QtAnimationHost::Maximize()
 
 void QtAnimationHost::PrepareForStart()
 {
-    const QScreen* screen = widgets_.window.screen();
-    if (screen == nullptr) {
-        return;
-    }
     // A start maximizes the window: its canvas then lies within the screen's
     // available area.
-    const QSizeF area = QSizeF(screen->availableGeometry().size()) * widgets_.window.devicePixelRatioF();
-    const QSize most(static_cast<int>(std::ceil(area.width())), static_cast<int>(std::ceil(area.height())));
+    const QSize most = AvailableDeviceSize(widgets_.window);
+    if (most.isEmpty()) {
+        return;
+    }
     widgets_.canvas.PrepareImage(most);
     frameMemory_.Prepare(most);
 }
 
 void QtAnimationHost::ProcessPendingRepaints() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
 
-int QtAnimationHost::ClientWidth() { return DeviceClientSize(widgets_.window).width(); }
+int QtAnimationHost::ClientWidth()
+{
+    return DeviceClientSize(widgets_.window, widgets_.canvas.Way().WindowSystemSize(widgets_.window)).width();
+}
 
-int QtAnimationHost::ClientHeight() { return DeviceClientSize(widgets_.window).height(); }
+int QtAnimationHost::ClientHeight()
+{
+    return DeviceClientSize(widgets_.window, widgets_.canvas.Way().WindowSystemSize(widgets_.window)).height();
+}
 
 // The cycle puts the canvas one row under a Close button whose top is row 1,
 // as the design has it. Scaling moves the top off row 1, so the height given
@@ -121,7 +159,7 @@ bool QtAnimationHost::NewCanvasImage(int width, int height)
     if (width <= 0 || height <= 0) {
         return false;
     }
-    if (!widgets_.canvas.NewImage(QSize(width, height))) {
+    if (windowBufferShort_ || !widgets_.canvas.NewImage(QSize(width, height))) {
         ReportNoMemoryForPicture();
         return false;
     }

@@ -87,6 +87,9 @@ private:
     QSize frameSize_;
     // What the canvas shows on screen.
     HeldFrame shown_;
+    // The last Maximize found no room for the window's buffer at the
+    // maximized size, and left the window as it was.
+    bool windowBufferShort_ = false;
     // The note for the step text ParseNumber last refused, from that one
     // reading: ReportStepText follows it with no edit in between.
     std::string refusalNote_;

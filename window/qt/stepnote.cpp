@@ -1,9 +1,7 @@
 #include "window/qt/stepnote.h"
 
 #include "window/design/noteplacement.h"
-#include "window/qt/stepnoteaccessible.h"
 
-#include <QEvent>
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -15,9 +13,7 @@ StepNote::StepNote(QWidget& window, const QWidget& rowEnd, int gap)
     , rowEnd_(rowEnd)
     , gap_(gap)
 {
-    StepNoteAccessible::Install();
     setWordWrap(true);
-    window.installEventFilter(this);
 }
 
 void StepNote::Show(const QString& text)
@@ -30,12 +26,11 @@ void StepNote::Show(const QString& text)
     show();
 }
 
-bool StepNote::eventFilter(QObject* watched, QEvent* event)
+void StepNote::FitWindow()
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+    if (isVisible()) {
         Place();
     }
-    return QLabel::eventFilter(watched, event);
 }
 
 void StepNote::Place()

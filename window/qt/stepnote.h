@@ -6,7 +6,7 @@ namespace Velmora {
 
 // The note shown when GO finds a step text that is not a number, or when the
 // picture cannot be made, placed by PlaceNote whenever it is shown and
-// whenever the window is resized.
+// whenever the window is resized (FitWindow).
 class StepNote : public QLabel {
     Q_OBJECT
 
@@ -16,9 +16,8 @@ public:
     StepNote(QWidget& window, const QWidget& rowEnd, int gap);
 
     void Show(const QString& text);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Places the note anew for the window's size, if it is shown.
+    void FitWindow();
 
 private:
     void Place();

@@ -1,22 +1,33 @@
 #include "window/qt/topwindow.h"
 
+#include "window/qt/presentingway.h"
+
 #include <QEvent>
 #include <QWidget>
 
 namespace Velmora {
 
-TopWindow::TopWindow(QWidget& widget)
-    : QObject(&widget)
-    , widget_(widget)
+TopWindow::TopWindow(QWidget& widget, PresentingWay& way)
+    : widget_(widget)
+    , way_(way)
 {
     stateTaken_.setSingleShot(true);
     stateTaken_.setInterval(0);
     connect(&stateTaken_, &QTimer::timeout, this, &TopWindow::ShownMayHaveChanged);
+    Watch();
 }
 
 QWindow* TopWindow::Handle()
 {
-    QWindow* window = widget_.window()->windowHandle();
+    QWidget* top = widget_.window();
+    if (top != top_) {
+        if (!top_.isNull()) {
+            top_->removeEventFilter(this);
+        }
+        top_ = top;
+        top->installEventFilter(this);
+    }
+    QWindow* window = top->windowHandle();
     if (window != watched_) {
         if (!watched_.isNull()) {
             watched_->removeEventFilter(this);
@@ -46,12 +57,30 @@ void TopWindow::RequestUpdate()
     window->requestUpdate();
 }
 
+bool TopWindow::CloseMustWait()
+{
+    // The way may take the window's events while the close waits.
+    Watch();
+    return way_.CloseMustWait(*widget_.window());
+}
+
 bool TopWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != watched_) {
-        return QObject::eventFilter(watched, event);
+    if (watched == top_ && way_.AtWidgetEvent(*top_, *event)) {
+        return true;
     }
-    switch (event->type()) {
+    if (watched == watched_ && AtWindowEvent(*watched_, *event)) {
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool TopWindow::AtWindowEvent(QWindow& window, QEvent& event)
+{
+    if (way_.AtWindowEvent(window, event)) {
+        return true;
+    }
+    switch (event.type()) {
     case QEvent::Expose:
         emit Exposed();
         stateTaken_.start();
@@ -70,7 +99,7 @@ bool TopWindow::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 } // namespace Velmora

@@ -9,16 +9,27 @@ class QWidget;
 
 namespace Velmora {
 
-// The window system's window that a widget is shown in, watched for what
-// paces and shows the frames: its exposure, its minimized state and the
-// update requests asked for through it. The window changes when Qt makes it
-// anew; each call that needs it looks again.
+class PresentingWay;
+
+// The one watcher of the top-level window a widget is shown in: the only
+// event filter on Qt's window for it and on the top-level widget that fills
+// that window. It hands each event on in this order, and an event one of
+// them takes goes no further:
+//   1. the way of presenting (its window hooks: the X11 backing store's
+//      pages as the window grows, the Wayland close that waits for the last
+//      frame's answer, which takes the window's update requests and
+//      exposures while it holds);
+//   2. the frames: the update requests asked for through RequestUpdate,
+//      which it takes, the exposures (Exposed) and changes of the window's
+//      shown state (ShownMayHaveChanged).
+// Everything else goes on to Qt. The window changes when Qt makes it anew;
+// each call that needs it looks again.
 class TopWindow : public QObject {
     Q_OBJECT
 
 public:
-    // Watches the window `widget` is in; a child of `widget`.
-    explicit TopWindow(QWidget& widget);
+    // Watches the window `widget` is in, for `way`.
+    TopWindow(QWidget& widget, PresentingWay& way);
 
     // Watches the window Qt has now, if any.
     void Watch() { static_cast<void>(Handle()); }
@@ -30,6 +41,9 @@ public:
     // Asks for one UpdateRequested, at the window system's next frame for
     // the window; the window itself then repaints nothing.
     void RequestUpdate();
+    // Whether a close of the window must wait now: the way of presenting
+    // then closes it itself, later.
+    [[nodiscard]] bool CloseMustWait();
 
 signals:
     // The window system asked for the window's pixels, or took them away.
@@ -43,7 +57,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool AtWindowEvent(QWindow& window, QEvent& event);
+
     QWidget& widget_;
+    PresentingWay& way_;
+    QPointer<QWidget> top_;
     QPointer<QWindow> watched_;
     bool updateRequested_ = false;
     // Qt sets a window's new state after the event's filters have run.

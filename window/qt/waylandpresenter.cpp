@@ -1,6 +1,7 @@
 #include "window/qt/waylandpresenter.h"
 
 #include "window/qt/presentationfeedback.h"
+#include "window/qt/presentinglog.h"
 
 #include <QGuiApplication>
 #include <qpa/qplatformnativeinterface.h>
@@ -33,6 +34,13 @@ WaylandPresenter::WaylandPresenter(QImage image, TopWindow& window)
 {
     if (wl_display* display = QtConnection()) {
         feedback_ = std::make_unique<PresentationFeedback>(*display);
+    }
+    if (feedback_ == nullptr || !feedback_->IsAvailable()) {
+        qCInfo(PresentingLog) << "Wayland: the compositor offers no presentation feedback (wp_presentation):"
+                              << "every repaint counts as shown";
+    } else {
+        qCInfo(PresentingLog) << "Wayland: presenting frames of" << image_.size()
+                              << "through Qt's repaint, counted by the compositor's presentation feedback";
     }
     connect(&window_, &TopWindow::UpdateRequested, this, [this] {
         if (updateRequested_) {

@@ -1,6 +1,7 @@
 #include "window/qt/x11/x11connection.h"
 
 #include "window/qt/pixelformat.h"
+#include "window/qt/presentinglog.h"
 #include "window/qt/x11/xcbreply.h"
 
 #include <xcb/present.h>
@@ -35,6 +36,7 @@ std::unique_ptr<X11Connection> X11Connection::Open()
     int screen = 0;
     x11->connection_ = xcb_connect(nullptr, &screen);
     if (xcb_connection_has_error(x11->connection_) != 0) {
+        qCInfo(PresentingLog) << "X11: no connection of the canvas's own to the server";
         return nullptr;
     }
     const xcb_setup_t* setup = xcb_get_setup(x11->connection_);
@@ -43,17 +45,21 @@ std::unique_ptr<X11Connection> X11Connection::Open()
         xcb_screen_next(&roots);
     }
     if (roots.rem == 0 || !KeepsShellPixels(*setup, *roots.data)) {
+        qCInfo(PresentingLog).nospace() << "X11: the screen keeps pixels in another layout than the canvas's (depth "
+                                        << (roots.rem == 0 ? 0 : roots.data->root_depth) << ")";
         return nullptr;
     }
     x11->screen_ = roots.data;
 
     const xcb_query_extension_reply_t* present = xcb_get_extension_data(x11->connection_, &xcb_present_id);
     if (present == nullptr || present->present == 0) {
+        qCInfo(PresentingLog) << "X11: the server has no Present extension";
         return nullptr;
     }
     const XcbOwned<xcb_present_query_version_reply_t> presentVersion(xcb_present_query_version_reply(x11->connection_,
         xcb_present_query_version(x11->connection_, XCB_PRESENT_MAJOR_VERSION, XCB_PRESENT_MINOR_VERSION), nullptr));
     if (!presentVersion) {
+        qCInfo(PresentingLog) << "X11: the server did not tell its Present extension's version";
         return nullptr;
     }
     x11->presentOpcode_ = present->major_opcode;
@@ -65,6 +71,11 @@ std::unique_ptr<X11Connection> X11Connection::Open()
         x11->sharesMemory_ = shmVersion != nullptr;
         x11->sharesPixmaps_ = shmVersion != nullptr && shmVersion->shared_pixmaps != 0
             && shmVersion->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP;
+    }
+    if (!x11->sharesMemory_) {
+        qCInfo(PresentingLog) << "X11: the server shares no memory (MIT-SHM): frames are sent to it";
+    } else if (!x11->sharesPixmaps_) {
+        qCInfo(PresentingLog) << "X11: the server shares no pixmaps: frames are put into ordinary ones";
     }
     return x11;
 }

@@ -1,6 +1,7 @@
 #include "window/qt/x11/x11framestock.h"
 
 #include "window/qt/pixelformat.h"
+#include "window/qt/presentinglog.h"
 #include "window/qt/x11/x11connection.h"
 #include "window/qt/x11/xcbreply.h"
 
@@ -18,9 +19,9 @@ namespace Velmora {
 namespace {
 
 // The server maps a page of shared memory the first time it touches it,
-// which in a virtual machine costs it some 20 microseconds a page. A band
-// of this many bytes of both frames keeps it some 20 ms from its other
-// clients at a time, a click on GO among them.
+// which in a virtual machine is slow. A band of this many bytes of both
+// frames keeps it from its other clients, a click on GO among them, for a
+// small part of a second at a time.
 constexpr std::size_t BandBytes = std::size_t{ 2 } << 20U;
 
 // How often the event loop looks whether the memory threads or the
@@ -40,7 +41,11 @@ std::unique_ptr<X11FrameStock> X11FrameStock::Begin(QSize most)
         return nullptr;
     }
     std::unique_ptr<X11Connection> x11 = X11Connection::Open();
-    if (x11 == nullptr || !x11->SharesPixmaps()) {
+    if (x11 == nullptr) {
+        return nullptr; // the connection says why
+    }
+    if (!x11->SharesPixmaps()) {
+        qCInfo(PresentingLog) << "X11: no frame memory made ahead, as the server shares no pixmaps";
         return nullptr;
     }
     std::unique_ptr<X11FrameStock> stock(new X11FrameStock(std::move(x11), most));
@@ -51,6 +56,7 @@ std::unique_ptr<X11FrameStock> X11FrameStock::Begin(QSize most)
         }
     } catch (const std::system_error&) {
         // No thread to be had: a start makes its frames itself.
+        qCInfo(PresentingLog) << "X11: no frame memory made ahead: no thread to make it on";
         return nullptr;
     }
     stock->continue_.start();
@@ -121,6 +127,8 @@ bool X11FrameStock::Attach()
         }
     }
     if (failed_) {
+        qCInfo(PresentingLog) << "X11: no frame memory made ahead: two frames of" << most_
+                              << "could not be had or shared";
         for (std::unique_ptr<SharedSegment>& segment : segments_) {
             segment.reset();
         }

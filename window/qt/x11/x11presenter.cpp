@@ -1,5 +1,6 @@
 #include "window/qt/x11/x11presenter.h"
 
+#include "window/qt/presentinglog.h"
 #include "window/qt/x11/framepixmap.h"
 #include "window/qt/x11/updateregion.h"
 #include "window/qt/x11/x11connection.h"
@@ -45,10 +46,10 @@ std::unique_ptr<X11Presenter> X11Presenter::Create(
 
 bool X11Presenter::MakeFrames(QSize size, std::array<std::unique_ptr<SharedSegment>, 2> segments)
 {
-    // Both of one kind: a shared and an ordinary pixmap in turn, each frame
-    // reaching the server its own way, showed 16 to 38 frames a second on
-    // Xvfb at 60 Hz (1280 x 800), where two of either kind show one at
-    // every refresh.
+    // Both of one kind: with a shared and an ordinary pixmap in turn, each
+    // frame reaching the server its own way, the server shows far fewer
+    // frames than refreshes, where two of either kind show one at every
+    // refresh.
     for (const FramePixmap::Kind kind : { FramePixmap::Kind::Shared, FramePixmap::Kind::Ordinary }) {
         bool made = true;
         for (std::size_t i = 0; i < frames_.size(); ++i) {
@@ -56,6 +57,8 @@ bool X11Presenter::MakeFrames(QSize size, std::array<std::unique_ptr<SharedSegme
             made = frames_.at(i) != nullptr;
         }
         if (made) {
+            qCInfo(PresentingLog) << "X11: presenting frames of" << size << "through the Present extension, from"
+                                  << (kind == FramePixmap::Kind::Shared ? "shared" : "ordinary") << "pixmaps";
             return true;
         }
         // Whatever was made of the failed kind goes before the next kind
@@ -64,6 +67,7 @@ bool X11Presenter::MakeFrames(QSize size, std::array<std::unique_ptr<SharedSegme
             frame.reset();
         }
     }
+    qCInfo(PresentingLog) << "X11: the server cannot hold two frames of" << size;
     return false;
 }
 
@@ -232,6 +236,10 @@ bool X11Presenter::WatchWindow()
         xcb_present_select_input(
             connection, eventId_, window_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY | XCB_PRESENT_EVENT_MASK_IDLE_NOTIFY);
         windowReadsPixels_ = x11_->WindowReadsPixels(window_);
+        if (!windowReadsPixels_) {
+            qCInfo(PresentingLog) << "X11: the window's visual does not read the frames' pixels as they are:"
+                                  << "frames through Qt's repaint, on the server's refresh reports";
+        }
     }
     return windowReadsPixels_;
 }

@@ -29,11 +29,10 @@ std::optional<xcb_window_t> WindowProperty(xcb_connection_t* connection, xcb_win
 
 bool WindowManagerRuns()
 {
-    // Other platforms, the offscreen one among them, may offer the X11
-    // interface too, without a connection of their own.
+    // Without Qt's connection to the server nothing can be told.
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || connection == nullptr) {
+    if (connection == nullptr) {
         return true;
     }
     constexpr std::string_view name = "_NET_SUPPORTING_WM_CHECK";

@@ -4,8 +4,8 @@ namespace Velmora {
 
 // Whether a window manager runs, to carry out a request such as maximizing
 // the window. On X11 one that runs says so on the root window
-// (_NET_SUPPORTING_WM_CHECK names a window of its own that names itself);
-// elsewhere the display server manages the windows itself: true.
+// (_NET_SUPPORTING_WM_CHECK names a window of its own that names itself).
+// True where Qt has no connection to an X server to ask.
 bool WindowManagerRuns();
 
 } // namespace Velmora
