@@ -235,6 +235,16 @@ void ProgramSession::RestoreOpenedSize()
         { "windowsize", window_, QString::number(openedSize_.width()), QString::number(openedSize_.height()) });
 }
 
+void ProgramSession::MinimizeWindow(const QString& window)
+{
+    RunTool("xdotool", { "windowminimize", "--sync", window });
+}
+
+void ProgramSession::RestoreWindow(const QString& window)
+{
+    RunTool("xdotool", { "windowactivate", "--sync", window });
+}
+
 QRect ProgramSession::ClientGeometry() const
 {
     const QString info = RunTool("xwininfo", { "-id", window_ });
