@@ -149,7 +149,7 @@ bool ProgramSession::Start()
         return false;
     }
     const QDeadlineTimer deadline(60'000);
-    while (window_.isEmpty() && !deadline.hasExpired()) {
+    while (window_.isEmpty() && !deadline.hasExpired() && process_.state() == QProcess::Running) {
         window_
             = RunTool("xdotool", { "search", "--onlyvisible", "--name", "^MyForm$" }).split('\n').value(0).trimmed();
         QTest::qWait(100);
