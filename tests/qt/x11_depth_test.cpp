@@ -18,8 +18,6 @@
 #include <optional>
 #include <vector>
 
-using Velmora::Testing::ProgramSession;
-
 namespace {
 
 // The image format that keeps what a screen of this depth keeps of a colour.

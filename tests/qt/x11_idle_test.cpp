@@ -30,7 +30,7 @@ Shares Measure(qint64 program, qint64 server, int milliseconds)
     QElapsedTimer wall;
     wall.start();
     QTest::qWait(milliseconds);
-    const double elapsedNs = static_cast<double>(wall.nsecsElapsed());
+    const auto elapsedNs = static_cast<double>(wall.nsecsElapsed());
     const qint64 programAfter = program > 0 ? ProcessorTimeNs(program) : 0;
     const qint64 serverAfter = ProcessorTimeNs(server);
     return { 100.0 * static_cast<double>(programAfter - programBefore) / elapsedNs,

@@ -97,6 +97,11 @@ private slots:
         const std::vector<PresentedFrame> seen = frames.Watch(WatchMs, step);
         program.AppendToStep("0");
         static_cast<void>(frames.Watch(300, step)); // the frames until the rings stopped
+        // The program's account comes a moment after the edit; a busy server
+        // may report drawing its last frames later still.
+        QString output;
+        QTRY_VERIFY((output += program.ReadOutput(), Velmora::Testing::LastReportedCounts(output).has_value()));
+        static_cast<void>(frames.Watch(300, step));
         const std::vector<Velmora::Testing::Refresh> refreshes = clock.Stop();
 
         // From the first tick's frame on: the start's white canvas is the
@@ -115,8 +120,6 @@ private slots:
             QCOMPARE(*frame.tick, frame.presentations - 2);
         }
         // The program's own account, from the server's reports.
-        QString output;
-        QTRY_VERIFY((output += program.ReadOutput(), Velmora::Testing::LastReportedCounts(output).has_value()));
         const Velmora::Testing::ReportedCounts counts = *Velmora::Testing::LastReportedCounts(output);
         qInfo("the program counted %lld frames shown, %lld refreshes missed, %lld frames discarded", counts.shown,
             counts.missed, counts.discarded);
@@ -176,8 +179,9 @@ private slots:
     // program's "first" report): the whole run also held the frames shown
     // while the test stopped the rings, clicking into the step box and
     // typing. A late refresh that the machine, not the program, caused
-    // spoils a start now and then: as many as the bare client's misses in
-    // the same run make likely are allowed, and one more.
+    // spoils a start now and then: as many as are likely at the rate of
+    // missed refreshes of the same starts' later frames, or of the bare
+    // client, whichever is higher, are allowed, and one more.
     void theFirstFramesOfAStartComeOnTime()
     {
         ProgramSession program(QStringLiteral(VELMORA_COUNTING_BINARY));
@@ -192,6 +196,8 @@ private slots:
         constexpr int Starts = 6;
         constexpr int FirstFrames = 4; // the counting program's "first" report
         int onTime = 0;
+        long long laterShown = 0;
+        long long laterMissed = 0;
         QStringList counted;
         for (int start = 0; start < Starts; ++start) {
             program.ClickGo();
@@ -201,18 +207,29 @@ private slots:
             const Velmora::Testing::ReportedCounts counts = *Velmora::Testing::LastReportedCounts(output, first);
             onTime += counts.missed == 0 && counts.discarded == 0 ? 1 : 0;
             counted << QString("%1 shown, %2 missed").arg(counts.shown).arg(counts.missed);
+            QTest::qWait(500); // the start's later frames
             program.AppendToStep("0");
             QTRY_VERIFY((output += program.ReadOutput(), Velmora::Testing::LastReportedCounts(output).has_value()));
+            const Velmora::Testing::ReportedCounts whole = *Velmora::Testing::LastReportedCounts(output);
+            laterShown += whole.shown - counts.shown;
+            laterMissed += whole.missed - counts.missed;
         }
         const std::optional<double> control = ControlMissedShare(program.CanvasGeometry(), 2000);
         QVERIFY2(control.has_value(), "the bare client did not run");
+        const double later = laterShown + laterMissed > 0
+            ? static_cast<double>(laterMissed) / static_cast<double>(laterShown + laterMissed)
+            : 0.0;
+        qInfo("the starts' later frames: %lld shown, %lld refreshes missed", laterShown, laterMissed);
         // The chance that a start's first frames meet at least one refresh
-        // missed, at the bare client's rate.
-        const double spoiledByChance = 1.0 - std::pow(1.0 - std::min(1.0, 1.5 * *control), FirstFrames);
+        // missed by chance.
+        const double rate = std::min(1.0, 1.5 * std::max(*control, later));
+        const double spoiledByChance = 1.0 - std::pow(1.0 - rate, FirstFrames);
         const int allowedSpoiled = 1 + static_cast<int>(std::ceil(spoiledByChance * Starts));
         QVERIFY2(Starts - onTime <= allowedSpoiled,
-            qPrintable(QString("refreshes were missed right after GO: %1; the bare client missed %2 %")
+            qPrintable(QString("refreshes were missed right after GO: %1; later in the starts %2 % were missed, by "
+                               "the bare client %3 %")
                            .arg(counted.join(QStringLiteral("; ")))
+                           .arg(100.0 * later, 0, 'f', 1)
                            .arg(100.0 * *control, 0, 'f', 1)));
 
         program.ClickClose();

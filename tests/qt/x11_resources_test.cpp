@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 using Velmora::Testing::ProgramSession;
@@ -109,7 +110,9 @@ private:
                 == Success
             && data != nullptr) {
             if (format == 32 && items >= 4) {
-                height = static_cast<int>(static_cast<const long*>(static_cast<const void*>(data))[3]);
+                std::array<long, 4> area{}; // x, y, width, height; Xlib hands 32-bit items over as longs
+                std::memcpy(area.data(), data, sizeof area);
+                height = static_cast<int>(area[3]);
             }
             XFree(data);
         }

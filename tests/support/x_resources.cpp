@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace Velmora::Testing {
@@ -64,10 +65,10 @@ std::optional<XClientResources> XResourcesOfProcess(qint64 pid)
         if (!kinds || !bytes) {
             return std::nullopt;
         }
-        const xcb_res_type_t* const types = xcb_res_query_client_resources_types(kinds.get());
-        const int typeCount = xcb_res_query_client_resources_types_length(kinds.get());
-        for (int t = 0; t < typeCount; ++t) {
-            resources.counts[AtomName(c, types[t].resource_type)] += static_cast<long>(types[t].count);
+        const std::span<const xcb_res_type_t> types(xcb_res_query_client_resources_types(kinds.get()),
+            static_cast<std::size_t>(xcb_res_query_client_resources_types_length(kinds.get())));
+        for (const xcb_res_type_t& kind : types) {
+            resources.counts[AtomName(c, kind.resource_type)] += static_cast<long>(kind.count);
         }
         resources.pixmapBytes += static_cast<long long>(
             (static_cast<std::uint64_t>(bytes->bytes_overflow) << 32U) | bytes->bytes);
