@@ -184,6 +184,11 @@ private slots:
     // client, whichever is higher, are allowed, and one more.
     void theFirstFramesOfAStartComeOnTime()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer's work on a start's fresh frame memory makes its
+        // first ticks longer than a refresh: that is the sanitizer's time.
+        QSKIP("a start's first frames are not timed under AddressSanitizer");
+#endif
         ProgramSession program(QStringLiteral(VELMORA_COUNTING_BINARY));
         QVERIFY(program.Start());
         program.TypeStep(QStringLiteral("0.001"));
