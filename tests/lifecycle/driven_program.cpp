@@ -20,9 +20,9 @@ QtOnX11::QtOnX11(const QString& binary)
 {
 }
 
-void QtOnX11::Minimize() { RunTool("xdotool", { "windowminimize", "--sync", session_.WindowId() }); }
+void QtOnX11::Minimize() { session_.Minimize(); }
 
-void QtOnX11::Restore() { RunTool("xdotool", { "windowactivate", "--sync", session_.WindowId() }); }
+void QtOnX11::Restore() { session_.Restore(); }
 
 std::unique_ptr<RingsView> QtOnX11::View()
 {
@@ -79,9 +79,9 @@ void WindowsUnderWine::PressClose()
     }
 }
 
-void WindowsUnderWine::Minimize() { RunTool("xdotool", { "windowminimize", "--sync", session_.WindowId() }); }
+void WindowsUnderWine::Minimize() { session_.Minimize(); }
 
-void WindowsUnderWine::Restore() { RunTool("xdotool", { "windowactivate", "--sync", session_.WindowId() }); }
+void WindowsUnderWine::Restore() { session_.Restore(); }
 
 std::unique_ptr<RingsView> WindowsUnderWine::View()
 {
@@ -165,8 +165,8 @@ void QtOnWeston::Press(const QString& button)
     }
 }
 
-void QtOnWeston::Minimize() { RunTool("xdotool", { "windowminimize", "--sync", window_ }); }
+void QtOnWeston::Minimize() { ProgramSession::MinimizeWindow(window_); }
 
-void QtOnWeston::Restore() { RunTool("xdotool", { "windowactivate", "--sync", window_ }); }
+void QtOnWeston::Restore() { ProgramSession::RestoreWindow(window_); }
 
 } // namespace Velmora::Testing

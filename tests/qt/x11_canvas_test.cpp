@@ -83,7 +83,7 @@ private slots:
         QWindow* window = form->windowHandle();
         const QString id = QString::number(form->winId());
         if (throughWindowManager) {
-            Velmora::Testing::RunTool("xdotool", { "windowminimize", id });
+            Velmora::Testing::ProgramSession::MinimizeWindow(id);
         } else {
             form->showMinimized();
         }
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(displayFrames.count(), 0);
 
         if (throughWindowManager) {
-            Velmora::Testing::RunTool("xdotool", { "windowactivate", id });
+            Velmora::Testing::ProgramSession::RestoreWindow(id);
         } else {
             form->showNormal();
         }

@@ -144,9 +144,9 @@ private slots:
                     break;
                 case 5:
                     action = "minimize and restore";
-                    RunTool("xdotool", { "windowminimize", window });
+                    program.Minimize();
                     QTest::qWait(random.bounded(50));
-                    RunTool("wmctrl", { "-i", "-a", window });
+                    program.Restore();
                     break;
                 case 6:
                     action = "maximize or restore";
@@ -169,7 +169,7 @@ private slots:
             }
             // Bring the window back to a size that shows the Close button.
             RunTool("wmctrl", { "-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz" });
-            RunTool("wmctrl", { "-i", "-a", window });
+            program.Restore();
             RunTool("xdotool", { "windowsize", "--sync", window, "800", "400" });
             QTest::qWait(200);
             if (random.bounded(2) == 0) {

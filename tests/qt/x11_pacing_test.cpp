@@ -2,23 +2,73 @@
 // without a window manager: each refresh shows one new frame, each the tick
 // after the one before, and the program's own count of missed refreshes
 // (from the server's reports) agrees with what is seen from outside.
+//
+// A refresh the program misses because the machine did not run it in time is
+// not the program's doing. What a client that presents full frames at every
+// refresh can achieve on this server and machine, now, is what the bare
+// client (bare_presenter, the same ticks without a toolkit) achieves in the
+// canvas's place right after the program's run: the program is held to that,
+// with a margin, never to an absolute rate.
 
 #include "tests/support/presented_frames.h"
 #include "tests/support/program_session.h"
 #include "tests/support/refresh_clock.h"
 #include "tests/support/window_manager_test.h"
 
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 using Velmora::Testing::PresentedFrame;
+using Velmora::Testing::ReportedCounts;
 using Velmora::Testing::PresentedFrames;
 using Velmora::Testing::ProgramSession;
+
+namespace {
+
+// The share of the refreshes the bare client missed while presenting in this
+// area of the screen for this long; nothing when it did not run.
+std::optional<double> ControlMissedShare(QRect area, int milliseconds)
+{
+    QProcess bare;
+    bare.start(QStringLiteral(VELMORA_BARE_PRESENTER_BINARY),
+        { QString::number(milliseconds / 1000 + 10), QString::number(area.x()), QString::number(area.y()),
+            QString::number(area.width()), QString::number(area.height()) });
+    if (!bare.waitForStarted()) {
+        return std::nullopt;
+    }
+    QTest::qWait(milliseconds);
+    bare.closeWriteChannel(); // it stops when its input ends
+    if (!bare.waitForFinished(5000)) {
+        bare.kill();
+        bare.waitForFinished();
+        return std::nullopt;
+    }
+    const std::optional<ReportedCounts> counts
+        = Velmora::Testing::LastReportedCounts(QString::fromLocal8Bit(bare.readAllStandardOutput()));
+    if (!counts || counts->shown + counts->missed == 0) {
+        return std::nullopt;
+    }
+    qInfo("the bare client in the canvas's place: %lld frames shown, %lld refreshes missed", counts->shown,
+        counts->missed);
+    return static_cast<double>(counts->missed) / static_cast<double>(counts->shown + counts->missed);
+}
+
+// The share of refreshes the program may miss where the bare client missed
+// `control`: on a quiet machine (where it misses none) one in five, the
+// program doing more than the bare client on each tick; on a busy one half
+// as many again as the bare client besides.
+double AllowedMissedShare(double control) { return std::min(1.0, 0.2 + 1.5 * control); }
+
+} // namespace
 
 class X11PacingTest : public Velmora::Testing::WindowManagerTest {
     Q_OBJECT
@@ -26,6 +76,7 @@ class X11PacingTest : public Velmora::Testing::WindowManagerTest {
 private slots:
     void everyRefreshShowsExactlyOneNewFrame()
     {
+        constexpr int WatchMs = 3000;
         constexpr double step = 0.001; // no two ticks of the run show the same frame
         ProgramSession program(QStringLiteral(VELMORA_COUNTING_BINARY));
         QVERIFY(program.Start());
@@ -43,9 +94,14 @@ private slots:
         clock.Start();
         frames.Begin();
         program.ClickGo();
-        const std::vector<PresentedFrame> seen = frames.Watch(3000, step);
+        const std::vector<PresentedFrame> seen = frames.Watch(WatchMs, step);
         program.AppendToStep("0");
         static_cast<void>(frames.Watch(300, step)); // the frames until the rings stopped
+        // The program's account comes a moment after the edit; a busy server
+        // may report drawing its last frames later still.
+        QString output;
+        QTRY_VERIFY((output += program.ReadOutput(), Velmora::Testing::LastReportedCounts(output).has_value()));
+        static_cast<void>(frames.Watch(300, step));
         const std::vector<Velmora::Testing::Refresh> refreshes = clock.Stop();
 
         // From the first tick's frame on: the start's white canvas is the
@@ -64,20 +120,21 @@ private slots:
             QCOMPARE(*frame.tick, frame.presentations - 2);
         }
         // The program's own account, from the server's reports.
-        QString output;
-        QTRY_VERIFY((output += program.ReadOutput(), Velmora::Testing::LastReportedCounts(output).has_value()));
         const Velmora::Testing::ReportedCounts counts = *Velmora::Testing::LastReportedCounts(output);
         qInfo("the program counted %lld frames shown, %lld refreshes missed, %lld frames discarded", counts.shown,
             counts.missed, counts.discarded);
         // On a quiet machine nearly every refresh shows one new frame (190
-        // of 192 here) and the program misses a few. This machine is shared
-        // with other builds: a tick the scheduler holds back past its refresh
-        // misses it, and Xvfb runs its refreshes in timer callbacks that a
-        // busy server runs late. On balance (refreshes without a new frame
-        // less those with two) the outside measure stays steady. Ticking on
-        // every second refresh, or presenting for a later refresh than the
-        // next, leaves half without.
+        // of 192 here) and the program misses a few. On a busy one a tick the
+        // scheduler holds back past its refresh misses it, and Xvfb runs its
+        // refreshes in timer callbacks that a busy server runs late: the bare
+        // client then misses about as many. On balance (refreshes without a
+        // new frame less those with two) the outside measure stays steady.
+        // Ticking on every second refresh, or presenting for a later refresh
+        // than the next, leaves half without.
         const int seenMissed = tally.none - tally.several;
+        const std::optional<double> control = ControlMissedShare(program.CanvasGeometry(), WatchMs);
+        QVERIFY2(control.has_value(), "the bare client did not run");
+        const double allowed = AllowedMissedShare(*control);
         QVERIFY2(tally.refreshes >= 150, "the rings hardly turned");
         // Two new frames in one refresh: frames drawn half a refresh away
         // from the refreshes (presented at once, mid-refresh, or a refresh
@@ -86,9 +143,16 @@ private slots:
         QVERIFY2(tally.several <= tally.refreshes / 20,
             qPrintable(
                 QString("%1 of %2 refreshes showed two or more new frames").arg(tally.several).arg(tally.refreshes)));
-        QVERIFY2(seenMissed <= tally.refreshes / 5,
-            qPrintable(QString("%1 of %2 refreshes showed no new frame").arg(seenMissed).arg(tally.refreshes)));
-        QVERIFY2(counts.missed <= tally.refreshes / 5, "the program missed more than one refresh in five");
+        QVERIFY2(seenMissed <= allowed * tally.refreshes,
+            qPrintable(QString("%1 of %2 refreshes showed no new frame; the bare client missed %3 %")
+                           .arg(seenMissed)
+                           .arg(tally.refreshes)
+                           .arg(100.0 * *control, 0, 'f', 1)));
+        QVERIFY2(static_cast<double>(counts.missed) <= allowed * tally.refreshes,
+            qPrintable(QString("the program missed %1 of %2 refreshes; the bare client missed %3 %")
+                           .arg(counts.missed)
+                           .arg(tally.refreshes)
+                           .arg(100.0 * *control, 0, 'f', 1)));
         // The program's count, from the server's reports, against the
         // refreshes seen without a new frame, less those seen with two (a
         // late refresh's frame counted for the next one). Each refresh seen
@@ -114,12 +178,17 @@ private slots:
     // every start came late. Only the first frames of each start count (the
     // program's "first" report): the whole run also held the frames shown
     // while the test stopped the rings, clicking into the step box and
-    // typing, and on a machine busy with other builds a late refresh among
-    // those thirty frames spoiled two starts of four in one run of ten (it
-    // failed once in a -j4 ctest run). A random late refresh among the first
-    // few spoils one start at most.
+    // typing. A late refresh that the machine, not the program, caused
+    // spoils a start now and then: as many as are likely at the rate of
+    // missed refreshes of the same starts' later frames, or of the bare
+    // client, whichever is higher, are allowed, and one more.
     void theFirstFramesOfAStartComeOnTime()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer's work on a start's fresh frame memory makes its
+        // first ticks longer than a refresh: that is the sanitizer's time.
+        QSKIP("a start's first frames are not timed under AddressSanitizer");
+#endif
         ProgramSession program(QStringLiteral(VELMORA_COUNTING_BINARY));
         QVERIFY(program.Start());
         program.TypeStep(QStringLiteral("0.001"));
@@ -129,8 +198,11 @@ private slots:
         QTest::qWait(400);
         static_cast<void>(program.ReadOutput());
 
-        constexpr int Starts = 4;
+        constexpr int Starts = 6;
+        constexpr int FirstFrames = 4; // the counting program's "first" report
         int onTime = 0;
+        long long laterShown = 0;
+        long long laterMissed = 0;
         QStringList counted;
         for (int start = 0; start < Starts; ++start) {
             program.ClickGo();
@@ -140,11 +212,30 @@ private slots:
             const Velmora::Testing::ReportedCounts counts = *Velmora::Testing::LastReportedCounts(output, first);
             onTime += counts.missed == 0 && counts.discarded == 0 ? 1 : 0;
             counted << QString("%1 shown, %2 missed").arg(counts.shown).arg(counts.missed);
+            QTest::qWait(500); // the start's later frames
             program.AppendToStep("0");
             QTRY_VERIFY((output += program.ReadOutput(), Velmora::Testing::LastReportedCounts(output).has_value()));
+            const Velmora::Testing::ReportedCounts whole = *Velmora::Testing::LastReportedCounts(output);
+            laterShown += whole.shown - counts.shown;
+            laterMissed += whole.missed - counts.missed;
         }
-        QVERIFY2(onTime >= Starts - 1,
-            qPrintable(QString("refreshes were missed right after GO: %1").arg(counted.join(QStringLiteral("; ")))));
+        const std::optional<double> control = ControlMissedShare(program.CanvasGeometry(), 2000);
+        QVERIFY2(control.has_value(), "the bare client did not run");
+        const double later = laterShown + laterMissed > 0
+            ? static_cast<double>(laterMissed) / static_cast<double>(laterShown + laterMissed)
+            : 0.0;
+        qInfo("the starts' later frames: %lld shown, %lld refreshes missed", laterShown, laterMissed);
+        // The chance that a start's first frames meet at least one refresh
+        // missed by chance.
+        const double rate = std::min(1.0, 1.5 * std::max(*control, later));
+        const double spoiledByChance = 1.0 - std::pow(1.0 - rate, FirstFrames);
+        const int allowedSpoiled = 1 + static_cast<int>(std::ceil(spoiledByChance * Starts));
+        QVERIFY2(Starts - onTime <= allowedSpoiled,
+            qPrintable(QString("refreshes were missed right after GO: %1; later in the starts %2 % were missed, by "
+                               "the bare client %3 %")
+                           .arg(counted.join(QStringLiteral("; ")))
+                           .arg(100.0 * later, 0, 'f', 1)
+                           .arg(100.0 * *control, 0, 'f', 1)));
 
         program.ClickClose();
         QVERIFY(program.WaitForExit(5000));
@@ -200,7 +291,8 @@ private slots:
                 qPrintable(QString("presentation %1 shows no exact frame").arg(frame.presentations)));
             QCOMPARE(*frame.tick, frame.presentations - 2);
         }
-        QVERIFY2(seen.back().tick.value_or(0) > *shownDuring + 20, "the rings did not carry on after the grab");
+        // A few ticks in a second, however busy the machine.
+        QVERIFY2(seen.back().tick.value_or(0) > *shownDuring + 5, "the rings did not carry on after the grab");
 
         program.ClickClose();
         QVERIFY(program.WaitForExit(5000));

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <unistd.h>
+
 namespace Velmora::Testing {
 
 namespace {
@@ -53,6 +55,22 @@ qint64 ProcessorTimeNs(qint64 pid)
         }
     }
     return total;
+}
+
+qint64 SiblingProcess(const QString& name)
+{
+    const QString parent = QString::number(getppid());
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
+    if (!children.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& child : children.readAll().split(' ')) {
+        QFile command(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(child)));
+        if (!child.isEmpty() && command.open(QIODevice::ReadOnly) && command.readAll().trimmed() == name.toLocal8Bit()) {
+            return child.toLongLong();
+        }
+    }
+    return 0;
 }
 
 } // namespace Velmora::Testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 namespace Velmora::Testing {
@@ -16,6 +17,11 @@ qsizetype OpenDescriptors(qint64 pid);
 // nanoseconds (from the scheduler's own account, finer than the 10 ms of
 // the process's tick counts); -1 when it cannot be read.
 qint64 ProcessorTimeNs(qint64 pid);
+
+// A process this process's parent started whose command is `name` (such as
+// the Xvfb that xvfb-run starts beside the test it runs); 0 when there is
+// none.
+qint64 SiblingProcess(const QString& name);
 
 // Under AddressSanitizer freed memory is held back, so resident memory does
 // not show what the program itself keeps.

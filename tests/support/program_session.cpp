@@ -149,7 +149,7 @@ bool ProgramSession::Start()
         return false;
     }
     const QDeadlineTimer deadline(60'000);
-    while (window_.isEmpty() && !deadline.hasExpired()) {
+    while (window_.isEmpty() && !deadline.hasExpired() && process_.state() == QProcess::Running) {
         window_
             = RunTool("xdotool", { "search", "--onlyvisible", "--name", "^MyForm$" }).split('\n').value(0).trimmed();
         QTest::qWait(100);
@@ -233,6 +233,16 @@ void ProgramSession::RestoreOpenedSize()
     RunTool("wmctrl", { "-i", "-r", window_, "-b", "remove,maximized_vert,maximized_horz" });
     RunTool("xdotool",
         { "windowsize", window_, QString::number(openedSize_.width()), QString::number(openedSize_.height()) });
+}
+
+void ProgramSession::MinimizeWindow(const QString& window)
+{
+    RunTool("xdotool", { "windowminimize", "--sync", window });
+}
+
+void ProgramSession::RestoreWindow(const QString& window)
+{
+    RunTool("xdotool", { "windowactivate", "--sync", window });
 }
 
 QRect ProgramSession::ClientGeometry() const

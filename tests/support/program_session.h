@@ -78,6 +78,15 @@ public:
     static void KeysAtFocus(const QStringList& keys);
     // Takes the window back from maximized to the size it opened with.
     void RestoreOpenedSize();
+    // Minimizes the window through the window manager, as its title bar's
+    // button does, and waits until it is hidden; brings it back as a click
+    // on it in a task bar does (the window manager activates it), and waits
+    // until it is shown. Without a window manager nothing happens.
+    void Minimize() { MinimizeWindow(window_); }
+    void Restore() { RestoreWindow(window_); }
+    // The same for any top-level window on the display, by its X id.
+    static void MinimizeWindow(const QString& window);
+    static void RestoreWindow(const QString& window);
     [[nodiscard]] QSize OpenedSize() const { return openedSize_; }
 
     // The window's client area, in screen coordinates.
