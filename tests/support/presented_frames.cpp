@@ -1,10 +1,10 @@
 #include "tests/support/presented_frames.h"
 
 #include "motion/animation.h"
-#include "window/qt/framepainter.h"
+#include "window/design/pixelpainter.h"
+#include "window/design/pixelregion.h"
 
 #include <QElapsedTimer>
-#include <QImage>
 
 #include <poll.h>
 #include <sys/ipc.h>
@@ -16,44 +16,86 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
+#include <cstring>
+#include <span>
+#include <utility>
 
 namespace Velmora::Testing {
 
 namespace {
 
-// Names the frames of one run: the tick whose frame an image shows.
+constexpr PixelColours Colours = XrgbColours();
+constexpr std::uint32_t Opaque = 0xFF000000U;
+
+// The watched area as last read off the server, one 0xFFRRGGBB word a pixel,
+// rows back to back.
+struct Mirror {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    [[nodiscard]] const std::uint32_t* Row(int y) const
+    {
+        return pixels.data() + (static_cast<std::ptrdiff_t>(y) * width); // NOLINT(*-pointer-arithmetic)
+    }
+    [[nodiscard]] std::uint32_t* Row(int y)
+    {
+        return pixels.data() + (static_cast<std::ptrdiff_t>(y) * width); // NOLINT(*-pointer-arithmetic)
+    }
+};
+
+QRect ToQRect(const PixelRect& rect) { return { rect.x, rect.y, rect.width, rect.height }; }
+
+// Names what the mirror shows: the tick whose frame it equals everywhere.
+//
+// The mirror changes only where it is read again. Once it was found to equal
+// frame H, it equals frame T after a read of the rectangles D exactly when it
+// equals T on D and on ChangedRegion(H, T): elsewhere it still holds H's
+// pixels, which are T's there. So a frame is named by painting and comparing
+// those rectangles alone. A frame that is not exactly any tick's (a ghost dot
+// left where a region missed it) leaves the mirror's contents unknown, and
+// the next frame is compared whole.
 class TickNamer {
 public:
-    TickNamer(QSize size, double step)
-        : expected_(size, QImage::Format_RGB32)
-        , white_(size, QImage::Format_RGB32)
+    TickNamer(const Mirror& mirror, double step)
+        : mirror_(mirror)
+        , expected_(mirror.pixels.size())
         , step_(step)
     {
-        white_.fill(Qt::white);
     }
 
-    // What a start shows before its first tick.
-    [[nodiscard]] bool IsWhite(const QImage& shown) const { return shown == white_; }
-
-    [[nodiscard]] bool Shows(const QImage& shown, int tick)
+    // The tick, or -1 for an all-white area (what a start shows before its
+    // first tick), whose frame the mirror shows after `read` was read into
+    // it; the likely tick first, then the ticks around it, up to `reach`
+    // away.
+    std::optional<int> Name(std::span<const QRect> read, int likely, int reach)
     {
-        if (tick < 0) {
-            return false;
+        std::optional<int> named;
+        if (held_ && *held_ >= 0) {
+            const Frame held = FrameOf(*held_);
+            named = Nearest(likely, reach, [&](int tick) { return ShowsSince(held, tick, read); });
+            if (!named && WhiteSince(held, read)) {
+                named = -1;
+            }
+        } else if (held_ && std::all_of(read.begin(), read.end(), [&](const QRect& rect) { return WhiteOn(rect); })) {
+            named = -1;
+        } else if (!held_ && WhiteOn(Whole())) {
+            named = -1;
+        } else {
+            named = Nearest(likely, reach, [&](int tick) { return ShowsWhole(tick); });
         }
-        while (static_cast<int>(phases_.size()) <= tick) {
-            phases_.push_back(AdvancePhase(phases_.back(), step_));
-        }
-        PaintFrame(
-            expected_, ComposeFrame(expected_.width(), expected_.height(), phases_[static_cast<std::size_t>(tick)]));
-        return shown == expected_; // RGB32 compares without the alpha byte
+        held_ = named;
+        return named;
     }
 
-    // The likely tick first, then the ticks around it, up to `reach` away.
-    [[nodiscard]] std::optional<int> Name(const QImage& shown, int likely, int reach)
+private:
+    [[nodiscard]] QRect Whole() const { return { 0, 0, mirror_.width, mirror_.height }; }
+
+    template <typename Shows> static std::optional<int> Nearest(int likely, int reach, Shows shows)
     {
         for (int distance = 0; distance <= reach; ++distance) {
             for (const int tick : { likely - distance, likely + distance }) {
-                if (Shows(shown, tick)) {
+                if (tick >= 0 && shows(tick)) {
                     return tick;
                 }
                 if (distance == 0) {
@@ -64,11 +106,89 @@ public:
         return std::nullopt;
     }
 
-private:
-    QImage expected_;
-    QImage white_;
+    Frame FrameOf(int tick)
+    {
+        while (static_cast<int>(phases_.size()) <= tick) {
+            phases_.push_back(AdvancePhase(phases_.back(), step_));
+        }
+        return ComposeFrame(mirror_.width, mirror_.height, phases_[static_cast<std::size_t>(tick)]);
+    }
+
+    // The mirror held `held` before `read` was read.
+    bool ShowsSince(const Frame& held, int tick, std::span<const QRect> read)
+    {
+        const Frame frame = FrameOf(tick);
+        const PixelRegion changed = ChangedRegion(held, frame, mirror_.width, mirror_.height);
+        const auto shows = [&](const auto& rect) { return ShowsOn(frame, ToRect(rect)); };
+        return std::all_of(changed.Rects().begin(), changed.Rects().end(), shows)
+            && std::all_of(read.begin(), read.end(), shows);
+    }
+
+    // The mirror's contents were not known before this read. The boxes of
+    // what moves on either side of the tick go first: most ticks differ
+    // there.
+    bool ShowsWhole(int tick)
+    {
+        const Frame frame = FrameOf(tick);
+        const PixelRegion moving = ChangedRegion(FrameOf(tick + 1), frame, mirror_.width, mirror_.height);
+        return std::all_of(moving.Rects().begin(), moving.Rects().end(),
+                   [&](const PixelRect& rect) { return ShowsOn(frame, ToRect(rect)); })
+            && ShowsOn(frame, ToRect(Whole()));
+    }
+
+    // The mirror held `held` before `read` was read: it is white now where
+    // read, and where `held` had anything but its white background.
+    bool WhiteSince(const Frame& held, std::span<const QRect> read)
+    {
+        for (std::size_t shape = BackgroundShapes; shape < held.size(); ++shape) {
+            if (!WhiteOn(ToQRect(ShapeBox(held.at(shape), mirror_.width, mirror_.height)))) {
+                return false;
+            }
+        }
+        return std::all_of(read.begin(), read.end(), [&](const QRect& rect) { return WhiteOn(rect); });
+    }
+
+    static PixelRect ToRect(const QRect& rect) { return { rect.x(), rect.y(), rect.width(), rect.height() }; }
+    static const PixelRect& ToRect(const PixelRect& rect) { return rect; }
+
+    bool ShowsOn(const Frame& frame, const PixelRect& rect)
+    {
+        if (rect.Empty()) {
+            return true;
+        }
+        PaintShapes(frame, PixelBuffer{ expected_.data(), mirror_.width, mirror_.height, mirror_.width }, Colours, rect);
+        const auto bytes = static_cast<std::size_t>(rect.width) * sizeof(std::uint32_t);
+        for (int y = rect.y; y < rect.y + rect.height; ++y) {
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+            const std::uint32_t* expected = expected_.data() + (static_cast<std::ptrdiff_t>(y) * mirror_.width);
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+            if (std::memcmp(mirror_.Row(y) + rect.x, expected + rect.x, bytes) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool WhiteOn(const QRect& rect) const
+    {
+        const std::uint32_t white = Colours.at(static_cast<std::size_t>(Colour::White));
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const std::uint32_t* row = mirror_.Row(y);
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+            if (!std::all_of(row + rect.left(), row + rect.right() + 1, [&](std::uint32_t p) { return p == white; })) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const Mirror& mirror_;
+    std::vector<std::uint32_t> expected_;
     double step_;
     std::vector<double> phases_{ 0.0 };
+    // The tick whose frame the mirror held exactly after the last look, -1
+    // for white; nothing when unknown.
+    std::optional<int> held_;
 };
 
 } // namespace
@@ -76,18 +196,27 @@ private:
 struct PresentedFrames::Connection {
     QRect area;
     Display* display = nullptr;
+    Visual* visual = nullptr;
+    unsigned depth = 0;
     int damageEvent = 0;
     Damage damage = 0;
     XShmSegmentInfo segment{};
-    XImage* image = nullptr;
     int presentations = 0;
     std::vector<std::uint32_t> presentationTimesMs;
     QElapsedTimer clock;
+    Mirror mirror;
+    // False until the whole area is read into the mirror after Begin.
+    bool mirrorKnown = false;
+    // What was drawn in the area and not yet read, in the area's coordinates.
+    std::vector<QRect> unread;
+    // The drawing operation being reported touched the area.
+    bool touching = false;
 
-    // Counts the drawing operations that touched the area among the events
-    // already queued, or (reading) also those waiting on the connection.
-    // Only those the server reported before it handled request `before` are
-    // counted; the others are returned.
+    // Takes in the drawing operations that touched the area among the events
+    // already queued, or (reading) also those waiting on the connection:
+    // their rectangles go to `unread`, and those the server reported before
+    // it handled request `before` are counted. The number of the others is
+    // returned.
     int CountPresentations(bool reading, unsigned long before = ~0UL)
     {
         const int mode = reading ? QueuedAfterReading : QueuedAlready;
@@ -101,10 +230,14 @@ struct PresentedFrames::Connection {
             // Xlib's way to read an extension's event.
             // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
             const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
-            const QRect drawn(notify.area.x, notify.area.y, notify.area.width, notify.area.height);
+            const QRect drawn = QRect(notify.area.x, notify.area.y, notify.area.width, notify.area.height) & area;
+            if (!drawn.isEmpty()) {
+                touching = true;
+                unread.push_back(drawn.translated(-area.topLeft()));
+            }
             // One operation reports its rectangles in a row, the last one
             // without `more`.
-            if (notify.more != False || !drawn.intersects(area)) {
+            if (notify.more != False || !std::exchange(touching, false)) {
                 continue;
             }
             // An event carries the number of this connection's last request
@@ -118,12 +251,90 @@ struct PresentedFrames::Connection {
         }
         return later;
     }
+
+    // Reads one rectangle of the area into the mirror; returns the number of
+    // the request that read it.
+    unsigned long ReadIntoMirror(const QRect& rect)
+    {
+        XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, segment.shmaddr, &segment,
+            static_cast<unsigned>(rect.width()), static_cast<unsigned>(rect.height()));
+        const unsigned long request = NextRequest(display);
+        XShmGetImage(display, DefaultRootWindow(display), image, area.x() + rect.x(), area.y() + rect.y(), AllPlanes);
+        for (int y = 0; y < rect.height(); ++y) {
+            // The server's words carry no alpha: the frame's colours are opaque.
+            const auto* source = static_cast<const std::uint32_t*>(static_cast<const void*>(
+                image->data + (static_cast<std::ptrdiff_t>(y) * image->bytes_per_line))); // NOLINT(*-pointer-arithmetic)
+            std::uint32_t* target = mirror.Row(rect.y() + y) + rect.x(); // NOLINT(*-pointer-arithmetic)
+            for (int x = 0; x < rect.width(); ++x) {
+                target[x] = source[x] | Opaque; // NOLINT(*-pointer-arithmetic)
+            }
+        }
+        image->data = nullptr;
+        XDestroyImage(image);
+        return request;
+    }
+
+    // Brings the mirror up to date with the screen, reading what was drawn
+    // since the last read (all of the area the first time), into `read`.
+    // A drawing reported as done before the last rectangle's read may have
+    // landed between two reads, or in a rectangle not read: all that is
+    // known unread is read again until a pass meets no such drawing, so the
+    // mirror shows the screen as it was at one moment. Returns the number of
+    // drawings done after that moment, which the next read takes in.
+    int ReadChanged(std::vector<QRect>& read)
+    {
+        read.clear();
+        if (!mirrorKnown) {
+            unread.assign(1, QRect(QPoint(0, 0), area.size()));
+            mirrorKnown = true;
+        }
+        int later = 0;
+        while (!unread.empty()) {
+            presentations += later; // done before this pass's reads
+            std::vector<QRect> pass;
+            pass.swap(unread);
+            Distinct(pass);
+            unsigned long last = 0;
+            for (const QRect& rect : pass) {
+                last = ReadIntoMirror(rect);
+            }
+            read.insert(read.end(), pass.begin(), pass.end());
+            const int before = presentations;
+            later = CountPresentations(false, last + 1);
+            if (presentations == before) {
+                break;
+            }
+        }
+        Distinct(read);
+        return later;
+    }
+
+    // Leaves out rectangles that others hold.
+    static void Distinct(std::vector<QRect>& rects)
+    {
+        std::vector<QRect> kept;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const auto holds = [&](std::size_t other) {
+                return other != i && rects[other].contains(rects[i]) && (rects[other] != rects[i] || other < i);
+            };
+            bool held = false;
+            for (std::size_t other = 0; other < rects.size() && !held; ++other) {
+                held = holds(other);
+            }
+            if (!held) {
+                kept.push_back(rects[i]);
+            }
+        }
+        rects.swap(kept);
+    }
 };
 
 PresentedFrames::PresentedFrames(QRect area)
     : x_(std::make_unique<Connection>())
 {
     x_->area = area;
+    x_->mirror = Mirror{ area.width(), area.height(),
+        std::vector<std::uint32_t>(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height())) };
     x_->display = XOpenDisplay(nullptr);
     if (x_->display == nullptr) {
         return;
@@ -134,20 +345,24 @@ PresentedFrames::PresentedFrames(QRect area)
         return;
     }
     const int screen = DefaultScreen(x_->display);
-    x_->image = XShmCreateImage(x_->display, DefaultVisual(x_->display, screen),
-        static_cast<unsigned>(DefaultDepth(x_->display, screen)), ZPixmap, nullptr, &x_->segment,
+    x_->visual = DefaultVisual(x_->display, screen);
+    x_->depth = static_cast<unsigned>(DefaultDepth(x_->display, screen));
+    XImage* image = XShmCreateImage(x_->display, x_->visual, x_->depth, ZPixmap, nullptr, &x_->segment,
         static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()));
-    if (x_->image == nullptr || x_->image->bits_per_pixel != 32) {
+    if (image == nullptr) {
         return;
     }
-    x_->segment.shmid = shmget(IPC_PRIVATE,
-        static_cast<std::size_t>(x_->image->bytes_per_line) * static_cast<std::size_t>(area.height()),
-        IPC_CREAT | 0600);
+    const bool words = image->bits_per_pixel == 32;
+    const auto bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(area.height());
+    XDestroyImage(image);
+    if (!words) {
+        return;
+    }
+    x_->segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (x_->segment.shmid < 0) {
         return;
     }
     x_->segment.shmaddr = static_cast<char*>(shmat(x_->segment.shmid, nullptr, 0));
-    x_->image->data = x_->segment.shmaddr;
     x_->segment.readOnly = False;
     XShmAttach(x_->display, &x_->segment);
     XSync(x_->display, False);
@@ -170,10 +385,6 @@ PresentedFrames::~PresentedFrames()
         XSync(x_->display, False);
         shmdt(x_->segment.shmaddr);
     }
-    if (x_->image != nullptr) {
-        x_->image->data = nullptr;
-        XDestroyImage(x_->image);
-    }
     XCloseDisplay(x_->display);
 }
 
@@ -187,13 +398,16 @@ void PresentedFrames::Begin()
     x_->CountPresentations(true);
     x_->presentations = 0;
     x_->presentationTimesMs.clear();
+    x_->unread.clear();
+    x_->mirrorKnown = false;
     x_->clock.start();
 }
 
 std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step, int likelyFirstTick)
 {
     std::vector<PresentedFrame> frames;
-    TickNamer namer(x_->area.size(), step);
+    TickNamer namer(x_->mirror, step);
+    std::vector<QRect> read;
     int lastRead = x_->presentations;
     std::optional<int> lastTick;
     int lastTickPresentations = 0;
@@ -206,26 +420,14 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
             poll(&wait, 1, std::max(left, 1));
             continue;
         }
-        const unsigned long request = NextRequest(x_->display);
-        XShmGetImage(x_->display, DefaultRootWindow(x_->display), x_->image, x_->area.x(), x_->area.y(), AllPlanes);
-        // What was drawn before the server took the image was reported
-        // before its reply, so is queued by now; what was drawn after may be
-        // queued too.
-        const int later = x_->CountPresentations(false, request);
+        const int later = x_->ReadChanged(read);
         PresentedFrame frame;
         frame.presentations = x_->presentations;
         frame.readNs = x_->clock.nsecsElapsed();
-        const QImage shown(static_cast<const uchar*>(static_cast<const void*>(x_->image->data)), x_->area.width(),
-            x_->area.height(), x_->image->bytes_per_line, QImage::Format_RGB32);
-        if (namer.IsWhite(shown)) {
-            frame.tick = -1;
-        } else {
-            // A watch's first frame has only a guess to go by: a start's ticks
-            // run on while the watcher waits, fewer under the sanitizers.
-            const int likely
-                = lastTick ? *lastTick + (frame.presentations - lastTickPresentations) : likelyFirstTick;
-            frame.tick = namer.Name(shown, likely, lastTick ? 60 : 600);
-        }
+        // A watch's first frame has only a guess to go by: a start's ticks
+        // run on while the watcher waits, fewer under the sanitizers.
+        const int likely = lastTick ? *lastTick + (frame.presentations - lastTickPresentations) : likelyFirstTick;
+        frame.tick = namer.Name(read, likely, lastTick ? 60 : 600);
         if (frame.tick) {
             lastTick = frame.tick;
             lastTickPresentations = frame.presentations;
@@ -236,7 +438,6 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
     }
     return frames;
 }
-
 FrameSteps Summarize(const std::vector<PresentedFrame>& frames)
 {
     FrameSteps steps;

@@ -23,9 +23,11 @@ struct PresentedFrame {
 };
 
 // Reads every frame the X server presents in an area of the screen, on a
-// connection of its own: XDamage reports each drawing operation there, and
-// each is read at once through shared memory (XShm), then named by the tick
-// whose frame it shows. A frame replaced before it could be read still
+// connection of its own: XDamage reports each drawing operation there with
+// its rectangles, and those rectangles alone are read at once through shared
+// memory (XShm) into a mirror of the area, which is then named by the tick
+// whose frame it shows, pixel for pixel, comparing only where the mirror or
+// the frames can differ. A frame replaced before it could be read still
 // counts as a presentation.
 class PresentedFrames {
 public:
