@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 
 # Building the program and its tests.
 BUILD_PACKAGES := cmake g++ make binutils pkg-config libgtest-dev libbenchmark-dev qt6-base-dev qt6-base-private-dev \
-	libgl-dev libfast-float-dev fonts-ipafont-gothic libxcb1-dev libxcb-shm0-dev libxcb-present-dev libx11-dev \
+	libgl-dev libfast-float-dev fonts-ipafont-gothic libxcb1-dev libxcb-shm0-dev libxcb-present-dev libxcb-xfixes0-dev libx11-dev \
 	libxext-dev libxdamage-dev libxcb-randr0-dev libwayland-dev wayland-protocols
 # Running the window tests on a real X server with and without a window manager,
 # on a headless Wayland compositor (and its Xwayland), through the accessibility

@@ -20,6 +20,12 @@ PixelRect Clip(std::int64_t left, std::int64_t top, std::int64_t right, std::int
         static_cast<int>(bottom - top) };
 }
 
+// The whole canvas; empty for a canvas with no pixels.
+PixelRect Canvas(int width, int height)
+{
+    return width > 0 && height > 0 ? PixelRect{ 0, 0, width, height } : PixelRect{};
+}
+
 PixelRect Around(const PixelRect& a, const PixelRect& b)
 {
     const int left = std::min(a.x, b.x);
@@ -43,7 +49,7 @@ PixelRect ShapeBox(const FrameShape& shape, int width, int height)
 PixelRegion PixelRegion::Whole(int width, int height)
 {
     PixelRegion whole;
-    whole.Add(Clip(0, 0, width, height, width, height));
+    whole.Add(Canvas(width, height));
     return whole;
 }
 
@@ -77,7 +83,7 @@ long long PixelRegion::Area() const
 
 PixelRegion ChangedRegion(const Frame& from, const Frame& to, int width, int height)
 {
-    const PixelRect canvas = Clip(0, 0, width, height, width, height);
+    const PixelRect canvas = Canvas(width, height);
     PixelRegion region;
     for (std::size_t i = 0; i < to.size(); ++i) {
         if (from.at(i) == to.at(i)) {

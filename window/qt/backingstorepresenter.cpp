@@ -39,7 +39,7 @@ std::int64_t BackingStorePresenter::FramePeriodNs(const QWidget& widget)
     return std::llround(1e9 / hertz);
 }
 
-bool BackingStorePresenter::Present(QPoint /*at*/)
+bool BackingStorePresenter::Present(QPoint /*at*/, const PixelRegion& /*changed*/)
 {
     // Qt's repaint goes to the screen at once: the frame is as good as shown.
     ++counts_.shown;

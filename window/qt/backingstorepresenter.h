@@ -17,7 +17,12 @@ public:
 
     [[nodiscard]] const QImage& Image() const override { return image_; }
     [[nodiscard]] QImage& WaitForWritableImage() override { return image_; }
-    bool Present(QPoint at) override;
+    [[nodiscard]] PixelRegion ChangesToHold(const Frame& frame) override
+    {
+        return held_.Update(frame, image_.width(), image_.height());
+    }
+    void ForgetWritable() override { held_.Forget(); }
+    bool Present(QPoint at, const PixelRegion& changed) override;
     void RequestDisplayFrame() override;
 
     // The time between two frames of the screen the widget is on, in
@@ -26,6 +31,7 @@ public:
 
 private:
     QImage image_;
+    HeldFrame held_;
     QWidget& canvas_;
     QTimer wait_;
     std::int64_t nextFrame_ = 0;

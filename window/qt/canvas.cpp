@@ -31,6 +31,18 @@ const QImage& Canvas::Image() const { return presenter_ ? presenter_->Image() : 
 
 QImage& Canvas::WaitForWritableImage() { return presenter_ ? presenter_->WaitForWritableImage() : none_; }
 
+PixelRegion Canvas::ChangesToHold(const Frame& frame)
+{
+    return presenter_ ? presenter_->ChangesToHold(frame) : PixelRegion();
+}
+
+void Canvas::ForgetWritable()
+{
+    if (presenter_) {
+        presenter_->ForgetWritable();
+    }
+}
+
 bool Canvas::NewImage(QSize size)
 {
     // The previous presenter may hand its memory over, and end.
@@ -60,12 +72,31 @@ void Canvas::SetDeviceGeometry(const QRect& device)
 
 void Canvas::RequestRepaint()
 {
-    if (presenter_ && PresenterShowsAll() && presenter_->Present(DeviceGeometry().topLeft())) {
+    ForgetWritable();
+    const QSize size = Image().size();
+    RequestRepaint(PixelRegion::Whole(size.width(), size.height()));
+}
+
+void Canvas::RequestRepaint(const PixelRegion& changed)
+{
+    if (presenter_ && PresenterShowsAll() && presenter_->Present(DeviceGeometry().topLeft(), changed)) {
         presentedPastBackingStore_ = true;
         top_.Watch();
         return;
     }
-    repaint();
+    // Qt maps the logical region back to device pixels with rounding of its
+    // own: a logical pixel more on each side keeps every changed pixel in
+    // it, and the pixels around them are repainted from the same image.
+    const double scale = devicePixelRatioF();
+    const QPoint origin = DeviceGeometry().topLeft();
+    QRegion logical;
+    for (const PixelRect& rect : changed.Rects()) {
+        const QRect device(origin + QPoint(rect.x, rect.y), QSize(rect.width, rect.height));
+        logical += LogicalCover(device, scale).adjusted(-1, -1, 1, 1).translated(-pos());
+    }
+    if (!logical.isEmpty()) {
+        repaint(logical);
+    }
 }
 
 bool Canvas::PresenterShowsAll() const

@@ -36,6 +36,11 @@ public:
     // For changing the pixels: returns once the display no longer reads the
     // image, which may mean waiting for the window system.
     [[nodiscard]] QImage& WaitForWritableImage();
+    // The pixels of the writable image to paint for it to hold `frame`; see
+    // Presenter::ChangesToHold.
+    [[nodiscard]] PixelRegion ChangesToHold(const Frame& frame);
+    // The writable image's pixels were set some other way.
+    void ForgetWritable();
     // Makes a new image of this many pixels the canvas image, with the way
     // of presenting that suits the window now; its pixels are whatever its
     // memory held, for the caller to set. False, keeping the previous image,
@@ -55,8 +60,11 @@ public:
     void SetDeviceGeometry(const QRect& device);
 
     // Presents the image's current pixels, so each frame reaches the screen
-    // once, at the display's next frame.
+    // once, at the display's next frame: all of them, or only those of
+    // `changed`, the image's pixels that differ from the ones it presented
+    // last.
     void RequestRepaint();
+    void RequestRepaint(const PixelRegion& changed);
 
     // The display frames of the current image's presenter; null before the
     // first image.

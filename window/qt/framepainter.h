@@ -2,6 +2,7 @@
 
 #include "motion/frame.h"
 #include "window/design/colours.h"
+#include "window/design/pixelregion.h"
 
 #include <QColor>
 
@@ -19,5 +20,10 @@ inline QColor ToQColor(Colour colour) { return ToQColor(ToRgb(colour)); }
 // to it first), whose pixels are the native words 0xffRRGGBB that
 // XrgbColours gives. Coordinates are the image's own pixels.
 void PaintFrame(QImage& image, std::span<const FrameShape> shapes);
+// The same, on the pixels of the region alone.
+void PaintFrame(QImage& image, std::span<const FrameShape> shapes, const PixelRegion& region);
+
+// Copies the region's pixels between two images of one size and layout.
+void CopyPixels(const QImage& from, QImage& to, const PixelRegion& region);
 
 } // namespace Velmora

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "motion/frame.h"
+#include "window/design/pixelregion.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -39,11 +42,20 @@ public:
     // The image to change the pixels in. Returns once the display no longer
     // reads it, which may mean waiting for the window system.
     [[nodiscard]] virtual QImage& WaitForWritableImage() = 0;
+    // The pixels of the writable image to paint for it to hold `frame`, all
+    // of them when what it holds is not known; from then on it is taken to
+    // hold that frame.
+    [[nodiscard]] virtual PixelRegion ChangesToHold(const Frame& frame) = 0;
+    // The writable image's pixels were set some other way: none of them is
+    // known to hold a frame.
+    virtual void ForgetWritable() = 0;
 
     // Puts the latest pixels on screen, the image's top-left corner at `at`
-    // in the window's device pixels, at the display's next frame. False when
-    // this way cannot: the canvas then repaints through Qt.
-    virtual bool Present(QPoint at) = 0;
+    // in the window's device pixels, at the display's next frame. Only the
+    // pixels of `changed` differ from what was presented before; the first
+    // presentation puts every pixel on screen. False when this way cannot:
+    // the canvas then repaints through Qt.
+    virtual bool Present(QPoint at, const PixelRegion& changed) = 0;
 
     // Asks for one DisplayFrame, at the next frame the display shows: the
     // one that shows what was presented last, or the next refresh when

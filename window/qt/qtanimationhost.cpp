@@ -21,10 +21,6 @@
 
 namespace Velmora {
 
-namespace {
-
-} // namespace
-
 void QtAnimationHost::StopTimer() { widgets_.timer.Stop(); }
 
 void QtAnimationHost::StartTimer() { widgets_.timer.Start(); }
@@ -129,39 +125,54 @@ bool QtAnimationHost::NewCanvasImage(int width, int height)
         ReportNoMemoryForPicture();
         return false;
     }
+    shown_.Forget();
     return true;
 }
 
-void QtAnimationHost::ClearCanvasImage() { widgets_.canvas.WaitForWritableImage().fill(ToQColor(Colour::White)); }
+void QtAnimationHost::ClearCanvasImage()
+{
+    widgets_.canvas.WaitForWritableImage().fill(ToQColor(Colour::White));
+    widgets_.canvas.ForgetWritable();
+    shown_.Forget();
+}
 
 bool QtAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int height)
 {
     if (width <= 0 || height <= 0) {
         return false;
     }
-    offscreen_ = frameMemory_.NewImage(QSize(width, height));
+    const QSize size(width, height);
+    if (offscreen_.size() != size) {
+        // The kept image's memory goes back first, for the new one to take.
+        offscreen_ = QImage();
+        offscreen_ = frameMemory_.NewImage(size);
+        offscreenHolds_.Forget();
+    }
     if (offscreen_.isNull()) {
         ReportNoMemoryForPicture();
         return false;
     }
-    PaintFrame(offscreen_, shapes);
+    PaintFrame(offscreen_, shapes, offscreenHolds_.Update(shapes, width, height));
+    frame_ = shapes;
+    frameSize_ = size;
     return true;
 }
 
 void QtAnimationHost::CopyOffscreenToCanvas()
 {
     QImage& canvas = widgets_.canvas.WaitForWritableImage();
+    const PixelRegion changes = widgets_.canvas.ChangesToHold(frame_);
     if (canvas.format() == offscreen_.format() && canvas.size() == offscreen_.size()
         && canvas.bytesPerLine() == offscreen_.bytesPerLine()) {
-        // The same layout: one block copy, which for a frame this large the
-        // C library streams past the caches.
-        std::memcpy(canvas.bits(), offscreen_.constBits(), static_cast<std::size_t>(offscreen_.sizeInBytes()));
+        CopyPixels(offscreen_, canvas, changes);
     } else {
         QPainter painter(&canvas);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), offscreen_);
+        for (const PixelRect& rect : changes.Rects()) {
+            const QRect area(rect.x, rect.y, rect.width, rect.height);
+            painter.drawImage(area.topLeft(), offscreen_, area);
+        }
     }
-    offscreen_ = QImage();
 }
 
 void QtAnimationHost::ReportNoMemoryForPicture()
@@ -171,7 +182,10 @@ void QtAnimationHost::ReportNoMemoryForPicture()
     widgets_.labelNote.Show(QString::fromUtf8(PictureMemoryNote.data(), static_cast<qsizetype>(PictureMemoryNote.size())));
 }
 
-void QtAnimationHost::RequestCanvasRepaint() { widgets_.canvas.RequestRepaint(); }
+void QtAnimationHost::RequestCanvasRepaint()
+{
+    widgets_.canvas.RequestRepaint(shown_.Update(frame_, frameSize_.width(), frameSize_.height()));
+}
 
 std::string QtAnimationHost::StepText() { return widgets_.stepBox.text().toStdString(); }
 

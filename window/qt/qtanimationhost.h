@@ -1,9 +1,11 @@
 #pragma once
 
 #include "motion/animation.h"
+#include "window/design/pixelregion.h"
 #include "window/qt/framememory.h"
 
 #include <QImage>
+#include <QSize>
 
 #include <string>
 
@@ -76,7 +78,15 @@ private:
 
     HostWidgets widgets_;
     FrameMemory frameMemory_;
+    // Kept from tick to tick, so that a tick paints only what changed.
     QImage offscreen_;
+    HeldFrame offscreenHolds_;
+    // The frame last painted off screen, which the copy and the repaint then
+    // show.
+    Frame frame_{};
+    QSize frameSize_;
+    // What the canvas shows on screen.
+    HeldFrame shown_;
     // The note for the step text ParseNumber last refused, from that one
     // reading: ReportStepText follows it with no edit in between.
     std::string refusalNote_;

@@ -53,7 +53,7 @@ WaylandPresenter::WaylandPresenter(QImage image, TopWindow& window)
 
 WaylandPresenter::~WaylandPresenter() = default;
 
-bool WaylandPresenter::Present(QPoint /*at*/)
+bool WaylandPresenter::Present(QPoint /*at*/, const PixelRegion& /*changed*/)
 {
     QWindow* window = window_.Handle();
     wl_surface* surface = feedback_ != nullptr && feedback_->IsAvailable() && window != nullptr

@@ -28,7 +28,12 @@ public:
 
     [[nodiscard]] const QImage& Image() const override { return image_; }
     [[nodiscard]] QImage& WaitForWritableImage() override { return image_; }
-    bool Present(QPoint at) override;
+    [[nodiscard]] PixelRegion ChangesToHold(const Frame& frame) override
+    {
+        return held_.Update(frame, image_.width(), image_.height());
+    }
+    void ForgetWritable() override { held_.Forget(); }
+    bool Present(QPoint at, const PixelRegion& changed) override;
     void RequestDisplayFrame() override;
     [[nodiscard]] DisplayCounts Counts() const override;
 
@@ -36,6 +41,7 @@ private:
     void AtExposure();
 
     QImage image_;
+    HeldFrame held_;
     TopWindow& window_;
     bool updateRequested_ = false;
     // The window went unexposed while a display frame was asked for.

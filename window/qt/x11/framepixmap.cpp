@@ -9,6 +9,7 @@
 #include <xcb/shm.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -102,8 +103,24 @@ FramePixmap::~FramePixmap()
     segment_.reset();
 }
 
+PixelRegion FramePixmap::ChangesToHold(const Frame& frame)
+{
+    const PixelRegion changes = held_.Update(frame, image_.width(), image_.height());
+    // Pixels painted twice before a send are sent whole, rather than
+    // tracking both regions.
+    unsent_ = unsent_.Empty() ? changes : PixelRegion::Whole(image_.width(), image_.height());
+    return changes;
+}
+
+void FramePixmap::Forget()
+{
+    held_.Forget();
+    unsent_ = PixelRegion::Whole(image_.width(), image_.height());
+}
+
 void FramePixmap::Upload()
 {
+    const PixelRegion unsent = std::exchange(unsent_, PixelRegion());
     if (gc_ == 0) {
         return;
     }
@@ -112,19 +129,34 @@ void FramePixmap::Upload()
     // server reads each request into a buffer of its own, which it grows to
     // the request's size and shrinks again after a large one. A band of a
     // whole frame has it take fresh memory of that size for every frame, and
-    // fault it in page by page (a third of the refreshes missed at 1280 x
-    // 800 on Xvfb); bands of 256 KiB keep up with every refresh.
+    // fault it in page by page; bands of 256 KiB keep up with every refresh.
     constexpr std::uint32_t RequestHeaderBytes = 24;
     constexpr std::uint32_t BandBytes = 256U * 1024U;
     const std::uint32_t most
         = std::min(xcb_get_maximum_request_length(connection) * 4U, BandBytes) - RequestHeaderBytes;
-    const auto bytesPerLine = static_cast<std::uint32_t>(image_.bytesPerLine());
-    const int rows = std::max(1, static_cast<int>(most / bytesPerLine));
-    for (int top = 0; top < image_.height(); top += rows) {
-        const int band = std::min(rows, image_.height() - top);
-        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, static_cast<std::uint16_t>(image_.width()),
-            static_cast<std::uint16_t>(band), 0, static_cast<std::int16_t>(top), 0, PixelDepth,
-            bytesPerLine * static_cast<std::uint32_t>(band), image_.constScanLine(top));
+    const auto imageBytesPerLine = static_cast<std::size_t>(image_.bytesPerLine());
+    for (const PixelRect& rect : unsent.Rects()) {
+        // The request takes the rectangle's rows back to back.
+        const auto bytesPerLine = static_cast<std::uint32_t>(rect.width) * BytesPerPixel;
+        const int rows = std::max(1, static_cast<int>(most / bytesPerLine));
+        for (int top = rect.y; top < rect.y + rect.height; top += rows) {
+            const int band = std::min(rows, rect.y + rect.height - top);
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+            const std::uint8_t* data = image_.constScanLine(top) + (static_cast<std::size_t>(rect.x) * BytesPerPixel);
+            if (rect.width != image_.width()) {
+                packed_.resize(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(band));
+                for (int row = 0; row < band; ++row) {
+                    std::memcpy(&packed_.at(static_cast<std::size_t>(row) * static_cast<std::size_t>(rect.width)),
+                        data + (static_cast<std::size_t>(row) * imageBytesPerLine), // NOLINT(*-pointer-arithmetic)
+                        bytesPerLine);
+                }
+                // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+                data = reinterpret_cast<const std::uint8_t*>(packed_.data());
+            }
+            xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, static_cast<std::uint16_t>(rect.width),
+                static_cast<std::uint16_t>(band), static_cast<std::int16_t>(rect.x), static_cast<std::int16_t>(top), 0,
+                PixelDepth, bytesPerLine * static_cast<std::uint32_t>(band), data);
+        }
     }
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "window/design/pixelregion.h"
+
 #include <QImage>
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Velmora {
 
@@ -42,8 +46,13 @@ public:
     [[nodiscard]] QImage& Image() { return image_; }
     [[nodiscard]] const QImage& Image() const { return image_; }
     [[nodiscard]] bool Shared() const { return segment_ != nullptr; }
+    // The pixels of the image to paint for it to hold `frame`; see
+    // Presenter::ChangesToHold.
+    [[nodiscard]] PixelRegion ChangesToHold(const Frame& frame);
+    // The image's pixels were set some other way.
+    void Forget();
     // Makes the pixmap hold the image's pixels: nothing to do where they
-    // are shared.
+    // are shared, else it sends those that changed since it last did.
     void Upload();
     // Frees the pixmap and gives up the shared memory its pixels were in,
     // for another pixmap; nothing for an ordinary one. The frame is of no
@@ -66,6 +75,11 @@ private:
     xcb_gcontext_t gc_ = 0;
     std::unique_ptr<SharedSegment> segment_;
     QImage image_;
+    HeldFrame held_;
+    // The image's pixels the pixmap does not hold yet.
+    PixelRegion unsent_;
+    // Rows of one rectangle packed for sending.
+    std::vector<std::uint32_t> packed_;
 };
 
 } // namespace Velmora

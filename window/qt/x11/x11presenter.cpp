@@ -1,6 +1,7 @@
 #include "window/qt/x11/x11presenter.h"
 
 #include "window/qt/x11/framepixmap.h"
+#include "window/qt/x11/updateregion.h"
 #include "window/qt/x11/x11connection.h"
 #include "window/qt/x11/xcbreply.h"
 
@@ -75,6 +76,7 @@ X11Presenter::X11Presenter(QWidget& canvas, std::unique_ptr<X11Connection> x11)
     queued_.setSingleShot(true);
     queued_.setInterval(0);
     connect(&queued_, &QTimer::timeout, this, &X11Presenter::ReadEvents);
+    updateRegion_ = UpdateRegion::Create(*x11_);
 }
 
 void X11Presenter::Prefault(QSize size)
@@ -116,6 +118,7 @@ std::optional<X11FrameStock::Made> X11Presenter::Recycle(QSize size)
         stock.segments.at(i) = frames_.at(i)->ReleaseSegment();
     }
     frames_ = {};
+    updateRegion_.reset();
     // Nothing of this presenter's may reach the next one.
     if (eventId_ != 0) {
         xcb_present_select_input(connection, eventId_, window_, 0);
@@ -131,10 +134,11 @@ std::optional<X11FrameStock::Made> X11Presenter::Recycle(QSize size)
 
 X11Presenter::~X11Presenter()
 {
-    // The pixmaps go before the connection they live on.
+    // The pixmaps and the region go before the connection they live on.
     for (std::unique_ptr<FramePixmap>& frame : frames_) {
         frame.reset();
     }
+    updateRegion_.reset();
 }
 
 const QImage& X11Presenter::Image() const { return frames_.at(latest_)->Image(); }
@@ -163,19 +167,28 @@ QImage& X11Presenter::WaitForWritableImage()
     return frames_.at(latest_)->Image();
 }
 
-bool X11Presenter::Present(QPoint at)
+PixelRegion X11Presenter::ChangesToHold(const Frame& frame) { return frames_.at(latest_)->ChangesToHold(frame); }
+
+void X11Presenter::ForgetWritable() { frames_.at(latest_)->Forget(); }
+
+bool X11Presenter::Present(QPoint at, const PixelRegion& changed)
 {
     if (!WatchWindow()) {
         return false;
     }
     FramePixmap& frame = *frames_.at(latest_);
     frame.Upload();
+    // The server copies only the changed pixels into the window, which
+    // holds the previous frame everywhere else.
+    const xcb_xfixes_region_t update
+        = presentedOnce_ && updateRegion_ != nullptr ? updateRegion_->Hold(changed) : XCB_NONE;
+    presentedOnce_ = true;
     // The refresh after the previous frame's. A frame that comes too late
     // for it waits for the next refresh boundary: with a divisor of one the
     // server never shows it at once, mid-refresh, which without one it does
     // for a target it counts as reached (on Xvfb, whose counter turns half a
     // refresh before the refresh itself, and on a server that copies).
-    xcb_present_pixmap(x11_->Get(), window_, frame.Id(), ++serial_, XCB_NONE, XCB_NONE,
+    xcb_present_pixmap(x11_->Get(), window_, frame.Id(), ++serial_, XCB_NONE, update,
         static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), XCB_NONE, XCB_NONE, XCB_NONE,
         XCB_PRESENT_OPTION_NONE, refreshes_.PresentFrame(), NextRefresh, 0, 0, nullptr);
     xcb_flush(x11_->Get());

@@ -16,6 +16,7 @@
 namespace Velmora {
 
 class FramePixmap;
+class UpdateRegion;
 class X11Connection;
 
 // Presents through the X server's Present extension, on the display's own
@@ -42,7 +43,9 @@ public:
 
     [[nodiscard]] const QImage& Image() const override;
     [[nodiscard]] QImage& WaitForWritableImage() override;
-    bool Present(QPoint at) override;
+    [[nodiscard]] PixelRegion ChangesToHold(const Frame& frame) override;
+    void ForgetWritable() override;
+    bool Present(QPoint at, const PixelRegion& changed) override;
     void RequestDisplayFrame() override;
     [[nodiscard]] DisplayCounts Counts() const override { return refreshes_.Counts(); }
 
@@ -75,6 +78,12 @@ private:
     // Reads the events already queued, once back in the event loop.
     QTimer queued_;
     std::array<std::unique_ptr<FramePixmap>, 2> frames_;
+    // Null where the server cannot be told which pixels changed: each
+    // presentation then copies the whole frame.
+    std::unique_ptr<UpdateRegion> updateRegion_;
+    // Whether a frame has been presented: the window holds none of this
+    // presenter's pixels before.
+    bool presentedOnce_ = false;
     // The pixmap with the latest pixels, and whether they have been
     // presented: once they have, the next write goes to the other one.
     std::size_t latest_ = 0;
