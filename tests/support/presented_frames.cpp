@@ -2,7 +2,6 @@
 
 #include "motion/animation.h"
 #include "window/design/pixelpainter.h"
-#include "window/design/pixelregion.h"
 
 #include <QElapsedTimer>
 
@@ -16,6 +15,7 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <utility>
@@ -44,13 +44,45 @@ struct Mirror {
     }
 };
 
-QRect ToQRect(const PixelRect& rect) { return { rect.x, rect.y, rect.width, rect.height }; }
+// The shape's rectangle on a width x height area; empty when it lies
+// outside. Worked out here rather than taken from the program's own changed
+// region, so that a fault there cannot hide a frame it leaves wrong.
+QRect Box(const FrameShape& shape, int width, int height)
+{
+    const std::int64_t left = std::max<std::int64_t>(shape.x, 0);
+    const std::int64_t top = std::max<std::int64_t>(shape.y, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{ shape.x } + std::max(shape.width, 0), width);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{ shape.y } + std::max(shape.height, 0), height);
+    if (left >= right || top >= bottom) {
+        return {};
+    }
+    return { static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+        static_cast<int>(bottom - top) };
+}
+
+// Where two frames can differ: the boxes, in either frame, of each shape
+// that differs between them.
+std::vector<QRect> Differing(const Frame& from, const Frame& to, int width, int height)
+{
+    std::vector<QRect> boxes;
+    for (std::size_t shape = 0; shape < to.size(); ++shape) {
+        if (from.at(shape) != to.at(shape)) {
+            for (const QRect& box : { Box(from.at(shape), width, height), Box(to.at(shape), width, height) }) {
+                if (!box.isEmpty()) {
+                    boxes.push_back(box);
+                }
+            }
+        }
+    }
+    return boxes;
+}
 
 // Names what the mirror shows: the tick whose frame it equals everywhere.
 //
 // The mirror changes only where it is read again. Once it was found to equal
 // frame H, it equals frame T after a read of the rectangles D exactly when it
-// equals T on D and on ChangedRegion(H, T): elsewhere it still holds H's
+// equals T on D and on the boxes of the shapes that differ between H and T
+// (their changed region): elsewhere it still holds H's
 // pixels, which are T's there. So a frame is named by painting and comparing
 // those rectangles alone. A frame that is not exactly any tick's (a ghost dot
 // left where a region missed it) leaves the mirror's contents unknown, and
@@ -118,10 +150,9 @@ private:
     bool ShowsSince(const Frame& held, int tick, std::span<const QRect> read)
     {
         const Frame frame = FrameOf(tick);
-        const PixelRegion changed = ChangedRegion(held, frame, mirror_.width, mirror_.height);
-        const auto shows = [&](const auto& rect) { return ShowsOn(frame, ToRect(rect)); };
-        return std::all_of(changed.Rects().begin(), changed.Rects().end(), shows)
-            && std::all_of(read.begin(), read.end(), shows);
+        const std::vector<QRect> changed = Differing(held, frame, mirror_.width, mirror_.height);
+        const auto shows = [&](const QRect& rect) { return ShowsOn(frame, ToRect(rect)); };
+        return std::all_of(changed.begin(), changed.end(), shows) && std::all_of(read.begin(), read.end(), shows);
     }
 
     // The mirror's contents were not known before this read. The boxes of
@@ -130,9 +161,8 @@ private:
     bool ShowsWhole(int tick)
     {
         const Frame frame = FrameOf(tick);
-        const PixelRegion moving = ChangedRegion(FrameOf(tick + 1), frame, mirror_.width, mirror_.height);
-        return std::all_of(moving.Rects().begin(), moving.Rects().end(),
-                   [&](const PixelRect& rect) { return ShowsOn(frame, ToRect(rect)); })
+        const std::vector<QRect> moving = Differing(FrameOf(tick + 1), frame, mirror_.width, mirror_.height);
+        return std::all_of(moving.begin(), moving.end(), [&](const QRect& rect) { return ShowsOn(frame, ToRect(rect)); })
             && ShowsOn(frame, ToRect(Whole()));
     }
 
@@ -141,7 +171,8 @@ private:
     bool WhiteSince(const Frame& held, std::span<const QRect> read)
     {
         for (std::size_t shape = BackgroundShapes; shape < held.size(); ++shape) {
-            if (!WhiteOn(ToQRect(ShapeBox(held.at(shape), mirror_.width, mirror_.height)))) {
+            const QRect box = Box(held.at(shape), mirror_.width, mirror_.height);
+            if (!box.isEmpty() && !WhiteOn(box)) {
                 return false;
             }
         }
@@ -149,7 +180,6 @@ private:
     }
 
     static PixelRect ToRect(const QRect& rect) { return { rect.x(), rect.y(), rect.width(), rect.height() }; }
-    static const PixelRect& ToRect(const PixelRect& rect) { return rect; }
 
     bool ShowsOn(const Frame& frame, const PixelRect& rect)
     {
