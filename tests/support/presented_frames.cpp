@@ -4,6 +4,7 @@
 #include "window/design/pixelpainter.h"
 
 #include <QElapsedTimer>
+#include <QRegion>
 
 #include <poll.h>
 #include <sys/ipc.h>
@@ -44,6 +45,40 @@ struct Mirror {
     }
 };
 
+// Pixels of one row, columns [left, right), whose value a read changed.
+struct ChangedRun {
+    int y;
+    int left;
+    int right;
+};
+
+// The server's words carry no alpha: the frame's colours are opaque.
+constexpr std::uint32_t RgbBits = 0x00FFFFFFU;
+
+// The first of `count` pixels whose colour differs between the two rows, or
+// `count`. Blocks of 64 are told alike by a sum the compiler turns into
+// vector instructions.
+std::size_t FirstDifference(const std::uint32_t* a, const std::uint32_t* b, std::size_t count)
+{
+    constexpr std::size_t Block = 64;
+    std::size_t i = 0;
+    for (; i + Block <= count; i += Block) {
+        std::uint32_t differing = 0;
+        for (std::size_t j = i; j < i + Block; ++j) {
+            differing |= a[j] ^ b[j]; // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+        }
+        if ((differing & RgbBits) != 0) {
+            break;
+        }
+    }
+    for (; i < count; ++i) {
+        if (((a[i] ^ b[i]) & RgbBits) != 0) { // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+            return i;
+        }
+    }
+    return count;
+}
+
 // The shape's rectangle on a width x height area; empty when it lies
 // outside. Worked out here rather than taken from the program's own changed
 // region, so that a fault there cannot hide a frame it leaves wrong.
@@ -79,12 +114,12 @@ std::vector<QRect> Differing(const Frame& from, const Frame& to, int width, int 
 
 // Names what the mirror shows: the tick whose frame it equals everywhere.
 //
-// The mirror changes only where it is read again. Once it was found to equal
-// frame H, it equals frame T after a read of the rectangles D exactly when it
-// equals T on D and on the boxes of the shapes that differ between H and T
-// (their changed region): elsewhere it still holds H's
-// pixels, which are T's there. So a frame is named by painting and comparing
-// those rectangles alone. A frame that is not exactly any tick's (a ghost dot
+// The mirror changes only where a read finds pixels that differ from it.
+// Once it was found to equal frame H, it equals frame T exactly when every
+// pixel changed since lies in the boxes of the shapes that differ between H
+// and T (their changed region), and it equals T on those boxes: elsewhere it
+// still holds H's pixels, which are T's there. So a frame is named by
+// painting and comparing those boxes alone. A frame that is not exactly any tick's (a ghost dot
 // left where a region missed it) leaves the mirror's contents unknown, and
 // the next frame is compared whole.
 class TickNamer {
@@ -97,19 +132,19 @@ public:
     }
 
     // The tick, or -1 for an all-white area (what a start shows before its
-    // first tick), whose frame the mirror shows after `read` was read into
-    // it; the likely tick first, then the ticks around it, up to `reach`
-    // away.
-    std::optional<int> Name(std::span<const QRect> read, int likely, int reach)
+    // first tick), whose frame the mirror shows after the pixels `changed`
+    // changed in it; the likely tick first, then the ticks around it, up to
+    // `reach` away.
+    std::optional<int> Name(std::span<const ChangedRun> changed, int likely, int reach)
     {
         std::optional<int> named;
         if (held_ && *held_ >= 0) {
             const Frame held = FrameOf(*held_);
-            named = Nearest(likely, reach, [&](int tick) { return ShowsSince(held, tick, read); });
-            if (!named && WhiteSince(held, read)) {
+            named = Nearest(likely, reach, [&](int tick) { return ShowsSince(held, tick, changed); });
+            if (!named && WhiteSince(held, changed)) {
                 named = -1;
             }
-        } else if (held_ && std::all_of(read.begin(), read.end(), [&](const QRect& rect) { return WhiteOn(rect); })) {
+        } else if (held_ && changed.empty()) {
             named = -1;
         } else if (!held_ && WhiteOn(Whole())) {
             named = -1;
@@ -146,13 +181,37 @@ private:
         return ComposeFrame(mirror_.width, mirror_.height, phases_[static_cast<std::size_t>(tick)]);
     }
 
-    // The mirror held `held` before `read` was read.
-    bool ShowsSince(const Frame& held, int tick, std::span<const QRect> read)
+    // The mirror held `held` before the pixels `changed` changed in it.
+    bool ShowsSince(const Frame& held, int tick, std::span<const ChangedRun> changed)
     {
         const Frame frame = FrameOf(tick);
-        const std::vector<QRect> changed = Differing(held, frame, mirror_.width, mirror_.height);
-        const auto shows = [&](const QRect& rect) { return ShowsOn(frame, ToRect(rect)); };
-        return std::all_of(changed.begin(), changed.end(), shows) && std::all_of(read.begin(), read.end(), shows);
+        const std::vector<QRect> boxes = Differing(held, frame, mirror_.width, mirror_.height);
+        return Within(changed, boxes)
+            && std::all_of(boxes.begin(), boxes.end(), [&](const QRect& box) { return ShowsOn(frame, ToRect(box)); });
+    }
+
+    // Every changed pixel lies in one of the boxes.
+    static bool Within(std::span<const ChangedRun> changed, const std::vector<QRect>& boxes)
+    {
+        std::vector<std::pair<int, int>> covered;
+        return std::all_of(changed.begin(), changed.end(), [&](const ChangedRun& run) {
+            covered.clear();
+            for (const QRect& box : boxes) {
+                if (box.top() <= run.y && run.y <= box.bottom() && box.left() < run.right
+                    && run.left <= box.right()) {
+                    covered.emplace_back(box.left(), box.right() + 1);
+                }
+            }
+            std::sort(covered.begin(), covered.end());
+            int reached = run.left;
+            for (const auto& [left, right] : covered) {
+                if (left > reached) {
+                    break;
+                }
+                reached = std::max(reached, right);
+            }
+            return reached >= run.right;
+        });
     }
 
     // The mirror's contents were not known before this read. The boxes of
@@ -166,17 +225,20 @@ private:
             && ShowsOn(frame, ToRect(Whole()));
     }
 
-    // The mirror held `held` before `read` was read: it is white now where
-    // read, and where `held` had anything but its white background.
-    bool WhiteSince(const Frame& held, std::span<const QRect> read)
+    // The mirror held `held` before the pixels `changed` changed in it: it
+    // is white now where `held` had anything but its white background, and
+    // nothing changed elsewhere.
+    bool WhiteSince(const Frame& held, std::span<const ChangedRun> changed)
     {
+        std::vector<QRect> boxes;
         for (std::size_t shape = BackgroundShapes; shape < held.size(); ++shape) {
             const QRect box = Box(held.at(shape), mirror_.width, mirror_.height);
-            if (!box.isEmpty() && !WhiteOn(box)) {
-                return false;
+            if (!box.isEmpty()) {
+                boxes.push_back(box);
             }
         }
-        return std::all_of(read.begin(), read.end(), [&](const QRect& rect) { return WhiteOn(rect); });
+        return Within(changed, boxes)
+            && std::all_of(boxes.begin(), boxes.end(), [&](const QRect& box) { return WhiteOn(box); });
     }
 
     static PixelRect ToRect(const QRect& rect) { return { rect.x(), rect.y(), rect.width(), rect.height() }; }
@@ -237,8 +299,14 @@ struct PresentedFrames::Connection {
     Mirror mirror;
     // False until the whole area is read into the mirror after Begin.
     bool mirrorKnown = false;
-    // What was drawn in the area and not yet read, in the area's coordinates.
-    std::vector<QRect> unread;
+    // What was drawn in the area and not yet read, in the area's
+    // coordinates, with the number of this connection's last request the
+    // server had handled before drawing it.
+    struct Drawn {
+        QRect rect;
+        unsigned long serial;
+    };
+    std::vector<Drawn> unread;
     // The drawing operation being reported touched the area.
     bool touching = false;
 
@@ -263,7 +331,7 @@ struct PresentedFrames::Connection {
             const QRect drawn = QRect(notify.area.x, notify.area.y, notify.area.width, notify.area.height) & area;
             if (!drawn.isEmpty()) {
                 touching = true;
-                unread.push_back(drawn.translated(-area.topLeft()));
+                unread.push_back({ drawn.translated(-area.topLeft()), notify.serial });
             }
             // One operation reports its rectangles in a row, the last one
             // without `more`.
@@ -282,22 +350,30 @@ struct PresentedFrames::Connection {
         return later;
     }
 
-    // Reads one rectangle of the area into the mirror; returns the number of
-    // the request that read it.
-    unsigned long ReadIntoMirror(const QRect& rect)
+    // Reads one rectangle of the area into the mirror, adding the runs of
+    // pixels it changed to `changed`; returns the number of the request that
+    // read it.
+    unsigned long ReadIntoMirror(const QRect& rect, std::vector<ChangedRun>& changed)
     {
         XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, segment.shmaddr, &segment,
             static_cast<unsigned>(rect.width()), static_cast<unsigned>(rect.height()));
         const unsigned long request = NextRequest(display);
         XShmGetImage(display, DefaultRootWindow(display), image, area.x() + rect.x(), area.y() + rect.y(), AllPlanes);
+        const auto width = static_cast<std::size_t>(rect.width());
         for (int y = 0; y < rect.height(); ++y) {
-            // The server's words carry no alpha: the frame's colours are opaque.
             const auto* source = static_cast<const std::uint32_t*>(static_cast<const void*>(
                 image->data + (static_cast<std::ptrdiff_t>(y) * image->bytes_per_line))); // NOLINT(*-pointer-arithmetic)
             std::uint32_t* target = mirror.Row(rect.y() + y) + rect.x(); // NOLINT(*-pointer-arithmetic)
-            for (int x = 0; x < rect.width(); ++x) {
-                target[x] = source[x] | Opaque; // NOLINT(*-pointer-arithmetic)
+            // NOLINTBEGIN(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+            for (std::size_t x = FirstDifference(source, target, width); x < width;
+                 x += FirstDifference(source + x, target + x, width - x)) {
+                const std::size_t left = x;
+                for (; x < width && ((source[x] ^ target[x]) & RgbBits) != 0; ++x) {
+                    target[x] = source[x] | Opaque;
+                }
+                changed.push_back({ rect.y() + y, rect.x() + static_cast<int>(left), rect.x() + static_cast<int>(x) });
             }
+            // NOLINTEND(cppcoreguidelines-pro-bounds-pointer-arithmetic)
         }
         image->data = nullptr;
         XDestroyImage(image);
@@ -305,37 +381,58 @@ struct PresentedFrames::Connection {
     }
 
     // Brings the mirror up to date with the screen, reading what was drawn
-    // since the last read (all of the area the first time), into `read`.
-    // A drawing reported as done before the last rectangle's read may have
-    // landed between two reads, or in a rectangle not read: all that is
-    // known unread is read again until a pass meets no such drawing, so the
-    // mirror shows the screen as it was at one moment. Returns the number of
-    // drawings done after that moment, which the next read takes in.
-    int ReadChanged(std::vector<QRect>& read)
+    // since the last read (all of the area the first time); the runs of
+    // pixels that changed go to `changed`.
+    // What is drawn while the rectangles are read may land between two reads
+    // or outside them: a drawing done before the last read whose pixels were
+    // not all read after it is read again, with everything drawn since, until
+    // the mirror shows the screen as it was at one moment (after the last
+    // read). Returns the number of drawings done after that moment, which
+    // the next read takes in.
+    int ReadChanged(std::vector<ChangedRun>& changed)
     {
-        read.clear();
+        changed.clear();
         if (!mirrorKnown) {
-            unread.assign(1, QRect(QPoint(0, 0), area.size()));
+            unread.assign(1, Drawn{ QRect(QPoint(0, 0), area.size()), 0 });
             mirrorKnown = true;
         }
         int later = 0;
-        while (!unread.empty()) {
-            presentations += later; // done before this pass's reads
-            std::vector<QRect> pass;
-            pass.swap(unread);
-            Distinct(pass);
-            unsigned long last = 0;
-            for (const QRect& rect : pass) {
-                last = ReadIntoMirror(rect);
+        std::vector<Drawn> pending;
+        pending.swap(unread);
+        while (!pending.empty()) {
+            std::vector<QRect> rects;
+            for (const Drawn& drawn : pending) {
+                rects.push_back(drawn.rect);
             }
-            read.insert(read.end(), pass.begin(), pass.end());
-            const int before = presentations;
-            later = CountPresentations(false, last + 1);
-            if (presentations == before) {
-                break;
+            Distinct(rects);
+            std::vector<unsigned long> readAt;
+            for (const QRect& rect : rects) {
+                readAt.push_back(ReadIntoMirror(rect, changed));
+            }
+            later = CountPresentations(false, readAt.back() + 1);
+            std::vector<Drawn> arrived;
+            arrived.swap(unread);
+            pending.clear();
+            for (const Drawn& drawn : arrived) {
+                QRegion readAfter;
+                for (std::size_t i = 0; i < rects.size(); ++i) {
+                    if (readAt[i] > drawn.serial) {
+                        readAfter += rects[i];
+                    }
+                }
+                if (drawn.serial > readAt.back()) {
+                    unread.push_back(drawn); // drawn after the last read
+                } else if (!(QRegion(drawn.rect) - readAfter).isEmpty()) {
+                    pending.push_back(drawn); // not all read after it was drawn
+                }
+            }
+            if (!pending.empty()) {
+                // What was drawn after this pass's reads comes before the next's.
+                pending.insert(pending.end(), unread.begin(), unread.end());
+                unread.clear();
+                presentations += std::exchange(later, 0);
             }
         }
-        Distinct(read);
         return later;
     }
 
@@ -437,7 +534,7 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
 {
     std::vector<PresentedFrame> frames;
     TickNamer namer(x_->mirror, step);
-    std::vector<QRect> read;
+    std::vector<ChangedRun> changed;
     int lastRead = x_->presentations;
     std::optional<int> lastTick;
     int lastTickPresentations = 0;
@@ -450,14 +547,14 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
             poll(&wait, 1, std::max(left, 1));
             continue;
         }
-        const int later = x_->ReadChanged(read);
+        const int later = x_->ReadChanged(changed);
         PresentedFrame frame;
         frame.presentations = x_->presentations;
         frame.readNs = x_->clock.nsecsElapsed();
         // A watch's first frame has only a guess to go by: a start's ticks
         // run on while the watcher waits, fewer under the sanitizers.
         const int likely = lastTick ? *lastTick + (frame.presentations - lastTickPresentations) : likelyFirstTick;
-        frame.tick = namer.Name(read, likely, lastTick ? 60 : 600);
+        frame.tick = namer.Name(changed, likely, lastTick ? 60 : 600);
         if (frame.tick) {
             lastTick = frame.tick;
             lastTickPresentations = frame.presentations;
