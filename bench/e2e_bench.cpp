@@ -49,7 +49,9 @@ namespace {
 using Velmora::Testing::PresentedFrames;
 using Velmora::Testing::ProgramSession;
 
-constexpr double Step = 0.0002; // ten thousand ticks to a turn: every frame differs
+// The step a user starts with: 200 ticks to a turn, every frame differs from
+// the one before, and the dots move as far as they do for a user.
+constexpr double Step = 0.01;
 
 void Line(const char* name, const QString& value)
 {
@@ -116,6 +118,7 @@ struct Watched {
     double seconds = 0.0;
     double cpu = 0.0; // share of a core
     double serverCpu = 0.0; // the X server's, share of a core
+    double readerCpu = 0.0; // this bench's, reading and naming the frames
 };
 
 // Reports one run in one line, with the client's own count of missed
@@ -132,7 +135,7 @@ RunFigures Report(const QString& who, int run, const Watched& watched, const QSt
         = seen.empty() ? 0.0 : (seen.back().presentations - seen.front().presentations + 1) / watched.seconds;
     std::cout << QString("%1 run %2: %3 refreshes: one new frame %4 %, none %5 %, two or more %6 % | own count missed "
                          "%7, seen %8 | one tick apart %9 % of %10 pairs | %11 frames/s | interval median %12, p99 %13, "
-                         "max %14 ms | CPU %15 % of a core, X server %18 % | exact %19 of %20 read | refresh reports "
+                         "max %14 ms | CPU %15 % of a core, X server %18 %, reader %21 % | exact %19 of %20 read | refresh reports "
                          "late %16 ms, frames %17 ms from their refresh (medians)")
                      .arg(who)
                      .arg(run)
@@ -154,6 +157,7 @@ RunFigures Report(const QString& who, int run, const Watched& watched, const QSt
                      .arg(100.0 * watched.serverCpu, 0, 'f', 1)
                      .arg(steps.named)
                      .arg(steps.read)
+                     .arg(100.0 * watched.readerCpu, 0, 'f', 1)
                      .toStdString()
               << std::endl;
     return RunFigures{ tally.Share(tally.one), clientMissed == seenMissed, framesPerSecond, watched.cpu,
@@ -182,12 +186,14 @@ std::optional<Watched> Watch(
     static const qint64 server = XServerPid();
     const double cpuBefore = CpuSeconds(pid);
     const double serverBefore = CpuSeconds(server);
+    const double readerBefore = CpuSeconds(QCoreApplication::applicationPid());
     QElapsedTimer wall;
     wall.start();
     watched.seen = frames.Watch(watchMs, Step);
     watched.seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     watched.cpu = (CpuSeconds(pid) - cpuBefore) / watched.seconds;
     watched.serverCpu = (CpuSeconds(server) - serverBefore) / watched.seconds;
+    watched.readerCpu = (CpuSeconds(QCoreApplication::applicationPid()) - readerBefore) / watched.seconds;
     stop();
     static_cast<void>(frames.Watch(stopMs, Step)); // the frames until the client stopped
     watched.refreshes = clock.Stop();
@@ -267,6 +273,7 @@ bool MeasureRuns(ProgramSession& program, const QString& title, int runs, int wa
         bareRuns.push_back(*bare);
     }
     std::array<std::vector<double>, 2> bothCpu;
+    std::array<std::vector<double>, 2> bothPerFrame; // ms of processor time a frame
     std::size_t side = 0;
     for (const auto& [who, figures] : { std::pair("program", programRuns), std::pair("bare client", bareRuns) }) {
         std::vector<double> shares;
@@ -283,6 +290,8 @@ bool MeasureRuns(ProgramSession& program, const QString& title, int runs, int wa
             cpu.push_back(100.0 * run.cpu);
             serverCpu.push_back(100.0 * run.serverCpu);
             bothCpu.at(side).push_back(100.0 * (run.cpu + run.serverCpu));
+            bothPerFrame.at(side).push_back(
+                run.framesPerSecond > 0.0 ? 1000.0 * (run.cpu + run.serverCpu) / run.framesPerSecond : 0.0);
             read += run.read;
             named += run.named;
         }
@@ -296,6 +305,8 @@ bool MeasureRuns(ProgramSession& program, const QString& title, int runs, int wa
         Line(QString("%1: CPU, % of a core").arg(who).toUtf8().constData(),
             QString("own %1, X server %2, both %3")
                 .arg(spread(cpu, 1), spread(serverCpu, 1), spread(bothCpu.at(side), 1)));
+        Line(QString("%1: CPU ms a frame").arg(who).toUtf8().constData(),
+            QString("own and X server %1").arg(spread(bothPerFrame.at(side), 2)));
         Line(QString("%1: frames read exact").arg(who).toUtf8().constData(),
             QString("%1 of %2%3").arg(named).arg(read).arg(named == read ? " (every one)" : ""));
         ++side;
@@ -307,7 +318,9 @@ bool MeasureRuns(ProgramSession& program, const QString& title, int runs, int wa
             QString("equal to the refreshes seen without a new frame in %1 of %2 runs").arg(agreeing).arg(runs));
     }
     Line("program + server / bare + server",
-        QString("%1 (medians)").arg(Percentile(bothCpu[0], 0.5) / Percentile(bothCpu[1], 0.5), 0, 'f', 2));
+        QString("%1, a frame %2 (medians)")
+            .arg(Percentile(bothCpu[0], 0.5) / Percentile(bothCpu[1], 0.5), 0, 'f', 2)
+            .arg(Percentile(bothPerFrame[0], 0.5) / Percentile(bothPerFrame[1], 0.5), 0, 'f', 2));
     std::cout << "load average at the end " << LoadAverage().toStdString() << "\n";
     return true;
 }
