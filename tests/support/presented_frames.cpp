@@ -144,7 +144,9 @@ public:
             if (!named && WhiteSince(held, changed)) {
                 named = -1;
             }
-        } else if (held_ && changed.empty()) {
+        } else if (held_ && std::all_of(changed.begin(), changed.end(), [&](const ChangedRun& run) {
+                       return WhiteOn(Rect(run));
+                   })) {
             named = -1;
         } else if (!held_ && WhiteOn(Whole())) {
             named = -1;
@@ -186,12 +188,18 @@ private:
     {
         const Frame frame = FrameOf(tick);
         const std::vector<QRect> boxes = Differing(held, frame, mirror_.width, mirror_.height);
-        return Within(changed, boxes)
-            && std::all_of(boxes.begin(), boxes.end(), [&](const QRect& box) { return ShowsOn(frame, ToRect(box)); });
+        return std::all_of(boxes.begin(), boxes.end(), [&](const QRect& box) { return ShowsOn(frame, ToRect(box)); })
+            && Within(changed, boxes, [&](const ChangedRun& run) { return ShowsOn(frame, ToRect(Rect(run))); });
     }
 
-    // Every changed pixel lies in one of the boxes.
-    static bool Within(std::span<const ChangedRun> changed, const std::vector<QRect>& boxes)
+    static QRect Rect(const ChangedRun& run) { return { run.left, run.y, run.right - run.left, 1 }; }
+
+    // Every changed pixel lies in one of the boxes, or in a run that `holds`
+    // says is right after all: a read that met a present drawn during it
+    // may have seen pixels that a later read of the same look found back as
+    // they were.
+    template <typename Holds>
+    static bool Within(std::span<const ChangedRun> changed, const std::vector<QRect>& boxes, Holds holds)
     {
         std::vector<std::pair<int, int>> covered;
         return std::all_of(changed.begin(), changed.end(), [&](const ChangedRun& run) {
@@ -210,7 +218,7 @@ private:
                 }
                 reached = std::max(reached, right);
             }
-            return reached >= run.right;
+            return reached >= run.right || holds(run);
         });
     }
 
@@ -237,8 +245,8 @@ private:
                 boxes.push_back(box);
             }
         }
-        return Within(changed, boxes)
-            && std::all_of(boxes.begin(), boxes.end(), [&](const QRect& box) { return WhiteOn(box); });
+        return std::all_of(boxes.begin(), boxes.end(), [&](const QRect& box) { return WhiteOn(box); })
+            && Within(changed, boxes, [&](const ChangedRun& run) { return WhiteOn(Rect(run)); });
     }
 
     static PixelRect ToRect(const QRect& rect) { return { rect.x(), rect.y(), rect.width(), rect.height() }; }
