@@ -93,7 +93,7 @@ void Draw(const std::vector<Drawing>& drawings)
         InputOutput, DefaultVisual(display, screen), CWOverrideRedirect | CWBackPixmap, &attributes);
     XMapWindow(display, window);
     const Pixmap pixmap = XCreatePixmap(display, window, Width, Height, 24);
-    const GC gc = XCreateGC(display, window, 0, nullptr);
+    GC gc = XCreateGC(display, window, 0, nullptr);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(Width) * Height);
     XImage* image = XCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, 0,
         static_cast<char*>(static_cast<void*>(pixels.data())), Width, Height, 32, Width * 4);

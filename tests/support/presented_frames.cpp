@@ -144,12 +144,10 @@ public:
             if (!named && WhiteSince(held, changed)) {
                 named = -1;
             }
-        } else if (held_ && std::all_of(changed.begin(), changed.end(), [&](const ChangedRun& run) {
-                       return WhiteOn(Rect(run));
-                   })) {
-            named = -1;
-        } else if (!held_ && WhiteOn(Whole())) {
-            named = -1;
+        } else if (held_ ? std::all_of(changed.begin(), changed.end(),
+                               [&](const ChangedRun& run) { return WhiteOn(Rect(run)); })
+                         : WhiteOn(Whole())) {
+            named = -1; // white before, and where it changed; or white whole
         } else {
             named = Nearest(likely, reach, [&](int tick) { return ShowsWhole(tick); });
         }
@@ -409,11 +407,13 @@ struct PresentedFrames::Connection {
         pending.swap(unread);
         while (!pending.empty()) {
             std::vector<QRect> rects;
+            rects.reserve(pending.size());
             for (const Drawn& drawn : pending) {
                 rects.push_back(drawn.rect);
             }
             Distinct(rects);
             std::vector<unsigned long> readAt;
+            readAt.reserve(rects.size());
             for (const QRect& rect : rects) {
                 readAt.push_back(ReadIntoMirror(rect, changed));
             }
@@ -573,6 +573,22 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
     }
     return frames;
 }
+int PresentedFrames::Count(int milliseconds)
+{
+    const int before = x_->presentations;
+    const qint64 end = x_->clock.nsecsElapsed() + static_cast<qint64>(milliseconds) * 1'000'000;
+    while (x_->clock.nsecsElapsed() < end) {
+        x_->CountPresentations(true);
+        pollfd wait{ ConnectionNumber(x_->display), POLLIN, 0 };
+        poll(&wait, 1, std::max(static_cast<int>((end - x_->clock.nsecsElapsed()) / 1'000'000), 1));
+    }
+    x_->CountPresentations(true);
+    // What was drawn meanwhile is read whole next time.
+    x_->unread.clear();
+    x_->mirrorKnown = false;
+    return x_->presentations - before;
+}
+
 FrameSteps Summarize(const std::vector<PresentedFrame>& frames)
 {
     FrameSteps steps;

@@ -47,6 +47,9 @@ public:
     // names each frame read assuming a run at `step` from phase 0, looking
     // for the first one's tick around `likelyFirstTick`.
     std::vector<PresentedFrame> Watch(int milliseconds, double step, int likelyFirstTick = 0);
+    // Counts the presentations for this long without reading any (so the
+    // server does no work for the watcher); returns their number.
+    int Count(int milliseconds);
     // When the server drew each presentation counted since Begin, by its own
     // clock (X timestamps: milliseconds, cut to 32 bits).
     [[nodiscard]] const std::vector<std::uint32_t>& PresentationTimesMs() const;
