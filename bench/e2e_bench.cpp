@@ -10,7 +10,9 @@
 // share of presented frames exactly one tick after the one before, frames per
 // second, the spread of the intervals between frames, the frames read that
 // showed no exact frame, and the processor time of the program and of the X
-// server (found by its display number among the processes). The runs go once on the machine as it is and once with one busy loop
+// server (found by its display number among the processes). Reading costs
+// the server a copy of what was drawn, so frames per second and processor
+// time are also measured for half as long before the reading starts. The runs go once on the machine as it is and once with one busy loop
 // per core. Arguments: the number of runs of each kind (10), the seconds
 // each run watches (10), and "quiet" to leave out the runs under load.
 //
@@ -108,6 +110,9 @@ struct RunFigures {
     double serverCpu = 0.0;
     int read = 0;
     int named = 0;
+    double unreadFramesPerSecond = 0.0;
+    double unreadCpu = 0.0;
+    double unreadServerCpu = 0.0;
 };
 
 // What one run saw of a window's frames, from the X server.
@@ -119,6 +124,11 @@ struct Watched {
     double cpu = 0.0; // share of a core
     double serverCpu = 0.0; // the X server's, share of a core
     double readerCpu = 0.0; // this bench's, reading and naming the frames
+    // The same before the frames are read, with the server doing no work for
+    // the reader.
+    double unreadFramesPerSecond = 0.0;
+    double unreadCpu = 0.0;
+    double unreadServerCpu = 0.0;
 };
 
 // Reports one run in one line, with the client's own count of missed
@@ -136,7 +146,8 @@ RunFigures Report(const QString& who, int run, const Watched& watched, const QSt
     std::cout << QString("%1 run %2: %3 refreshes: one new frame %4 %, none %5 %, two or more %6 % | own count missed "
                          "%7, seen %8 | one tick apart %9 % of %10 pairs | %11 frames/s | interval median %12, p99 %13, "
                          "max %14 ms | CPU %15 % of a core, X server %18 %, reader %21 % | exact %19 of %20 read | refresh reports "
-                         "late %16 ms, frames %17 ms from their refresh (medians)")
+                         "late %16 ms, frames %17 ms from their refresh (medians) | unread: %22 frames/s, CPU %23 %, X "
+                         "server %24 %")
                      .arg(who)
                      .arg(run)
                      .arg(tally.refreshes)
@@ -158,10 +169,14 @@ RunFigures Report(const QString& who, int run, const Watched& watched, const QSt
                      .arg(steps.named)
                      .arg(steps.read)
                      .arg(100.0 * watched.readerCpu, 0, 'f', 1)
+                     .arg(watched.unreadFramesPerSecond, 0, 'f', 2)
+                     .arg(100.0 * watched.unreadCpu, 0, 'f', 1)
+                     .arg(100.0 * watched.unreadServerCpu, 0, 'f', 1)
                      .toStdString()
               << std::endl;
     return RunFigures{ tally.Share(tally.one), clientMissed == seenMissed, framesPerSecond, watched.cpu,
-        watched.serverCpu, steps.read, steps.named };
+        watched.serverCpu, steps.read, steps.named, watched.unreadFramesPerSecond, watched.unreadCpu,
+        watched.unreadServerCpu };
 }
 
 // Watches `area` for `watchMs` from half a second after `start`, then for
@@ -184,6 +199,17 @@ std::optional<Watched> Watch(
     Watched watched;
     const qint64 pid = client.processId();
     static const qint64 server = XServerPid();
+    {
+        const double cpuBefore = CpuSeconds(pid);
+        const double serverBefore = CpuSeconds(server);
+        QElapsedTimer wall;
+        wall.start();
+        const int presented = frames.Count(watchMs / 2);
+        const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+        watched.unreadFramesPerSecond = presented / seconds;
+        watched.unreadCpu = (CpuSeconds(pid) - cpuBefore) / seconds;
+        watched.unreadServerCpu = (CpuSeconds(server) - serverBefore) / seconds;
+    }
     const double cpuBefore = CpuSeconds(pid);
     const double serverBefore = CpuSeconds(server);
     const double readerBefore = CpuSeconds(QCoreApplication::applicationPid());
@@ -274,12 +300,16 @@ bool MeasureRuns(ProgramSession& program, const QString& title, int runs, int wa
     }
     std::array<std::vector<double>, 2> bothCpu;
     std::array<std::vector<double>, 2> bothPerFrame; // ms of processor time a frame
+    std::array<std::vector<double>, 2> unreadBoth;
     std::size_t side = 0;
     for (const auto& [who, figures] : { std::pair("program", programRuns), std::pair("bare client", bareRuns) }) {
         std::vector<double> shares;
         std::vector<double> rates;
         std::vector<double> cpu;
         std::vector<double> serverCpu;
+        std::vector<double> unreadRates;
+        std::vector<double> unreadCpu;
+        std::vector<double> unreadServerCpu;
         int agreeing = 0;
         int read = 0;
         int named = 0;
@@ -294,6 +324,10 @@ bool MeasureRuns(ProgramSession& program, const QString& title, int runs, int wa
                 run.framesPerSecond > 0.0 ? 1000.0 * (run.cpu + run.serverCpu) / run.framesPerSecond : 0.0);
             read += run.read;
             named += run.named;
+            unreadRates.push_back(run.unreadFramesPerSecond);
+            unreadCpu.push_back(100.0 * run.unreadCpu);
+            unreadServerCpu.push_back(100.0 * run.unreadServerCpu);
+            unreadBoth.at(side).push_back(100.0 * (run.unreadCpu + run.unreadServerCpu));
         }
         const auto spread = [](const std::vector<double>& values, int decimals) {
             return QString("median %1 (%2-%3)")
@@ -305,6 +339,10 @@ bool MeasureRuns(ProgramSession& program, const QString& title, int runs, int wa
         Line(QString("%1: CPU, % of a core").arg(who).toUtf8().constData(),
             QString("own %1, X server %2, both %3")
                 .arg(spread(cpu, 1), spread(serverCpu, 1), spread(bothCpu.at(side), 1)));
+        Line(QString("%1: unread, frames/s").arg(who).toUtf8().constData(), spread(unreadRates, 1));
+        Line(QString("%1: unread, CPU %").arg(who).toUtf8().constData(),
+            QString("own %1, X server %2, both %3")
+                .arg(spread(unreadCpu, 1), spread(unreadServerCpu, 1), spread(unreadBoth.at(side), 1)));
         Line(QString("%1: CPU ms a frame").arg(who).toUtf8().constData(),
             QString("own and X server %1").arg(spread(bothPerFrame.at(side), 2)));
         Line(QString("%1: frames read exact").arg(who).toUtf8().constData(),
@@ -321,6 +359,7 @@ bool MeasureRuns(ProgramSession& program, const QString& title, int runs, int wa
         QString("%1, a frame %2 (medians)")
             .arg(Percentile(bothCpu[0], 0.5) / Percentile(bothCpu[1], 0.5), 0, 'f', 2)
             .arg(Percentile(bothPerFrame[0], 0.5) / Percentile(bothPerFrame[1], 0.5), 0, 'f', 2));
+    Line("the same, unread", QString("%1 (medians)").arg(Percentile(unreadBoth[0], 0.5) / Percentile(unreadBoth[1], 0.5), 0, 'f', 2));
     std::cout << "load average at the end " << LoadAverage().toStdString() << "\n";
     return true;
 }

@@ -170,15 +170,17 @@ public:
         double copy = 0.0;
         double present = 0.0;
     };
-    // The canvas image is white whole: the next tick paints the whole frame.
+    // The canvas image is white whole: the next tick copies the whole frame
+    // onto it. The off-screen image keeps its frame.
     void ClearCanvasImage() override
     {
         QtAnimationHost::ClearCanvasImage();
-        painted_.Forget();
+        copied_.Forget();
     }
     bool PaintOffscreenFrame(const Velmora::Frame& shapes, int width, int height) override
     {
-        region_ = painted_.Update(shapes, width, height);
+        paintRegion_ = painted_.Update(shapes, width, height);
+        copyRegion_ = copied_.Update(shapes, width, height);
         const double start = ThreadCpuMs();
         const bool painted = QtAnimationHost::PaintOffscreenFrame(shapes, width, height);
         stages_.paint += ThreadCpuMs() - start;
@@ -197,15 +199,19 @@ public:
         stages_.present += ThreadCpuMs() - start;
     }
     [[nodiscard]] const Stages& StageTimes() const { return stages_; }
-    // The pixels that differ between the last tick's frame and the one
-    // before it (the whole frame for a start's first tick).
-    [[nodiscard]] const Velmora::PixelRegion& LastRegion() const { return region_; }
+    // The pixels that differ between the last tick's frame and the one the
+    // off-screen image held, and the one the canvas image held (the whole
+    // frame for a start's first tick).
+    [[nodiscard]] const Velmora::PixelRegion& PaintRegion() const { return paintRegion_; }
+    [[nodiscard]] const Velmora::PixelRegion& CopyRegion() const { return copyRegion_; }
 
 private:
     QSize frame_;
     Stages stages_;
     Velmora::HeldFrame painted_;
-    Velmora::PixelRegion region_;
+    Velmora::HeldFrame copied_;
+    Velmora::PixelRegion paintRegion_;
+    Velmora::PixelRegion copyRegion_;
 };
 
 struct Window {
@@ -316,9 +322,11 @@ constexpr std::chrono::nanoseconds FramePeriod144Hz(1'000'000'000 / 144);
 // wall time also holds the moments the thread waited for a processor, often
 // while the X server copied the previous request's frame.
 //
-// floor_ms is the median processor time of the floor of the tick's region
-// (the pixels that differ from the previous tick's frame; `region_share` of
-// the frame on average), run once after each tick's frame is on screen,
+// floor_ms is the median processor time of the floor of the tick's regions
+// (filling the pixels that differ from the previous tick's frame, and
+// copying the pixels that differ from the frame the canvas held; on average
+// `paint_share` and `copy_share` of the frame), run once after each tick's
+// frame is on screen,
 // before the next tick: the two take turns on the same thread, so they meet
 // the same load and find the caches as the other work (the X server's copy,
 // the other one's buffers) left them. Measured apart, minutes earlier or
@@ -326,7 +334,8 @@ constexpr std::chrono::nanoseconds FramePeriod144Hz(1'000'000'000 / 144);
 // over floor_ms.
 //
 // With `first`, every tick is a start's first, after a start (not timed):
-// the whole frame, against the whole frame's floor.
+// it copies the whole frame onto the cleared canvas image, and paints the
+// off-screen image where the first frame differs from the one it kept.
 void TickAndPresent(benchmark::State& state, bool first)
 {
     const QSize frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -334,7 +343,8 @@ void TickAndPresent(benchmark::State& state, bool first)
     RegionFloor floor(frame);
     auto nextFrame = std::chrono::steady_clock::now();
     double onScreen = 0.0;
-    double regionShare = 0.0;
+    double paintShare = 0.0;
+    double copyShare = 0.0;
     std::vector<double> tickCpu;
     std::vector<double> floorCpu;
     std::vector<double> fillCpu;
@@ -361,12 +371,12 @@ void TickAndPresent(benchmark::State& state, bool first)
         const auto shown = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(ticked - start).count());
         onScreen += std::chrono::duration<double, std::milli>(shown - start).count();
-        const Velmora::PixelRegion& region = window.host.LastRegion();
-        regionShare += static_cast<double>(region.Area()) / framePixels;
+        paintShare += static_cast<double>(window.host.PaintRegion().Area()) / framePixels;
+        copyShare += static_cast<double>(window.host.CopyRegion().Area()) / framePixels;
         const double floorStart = ThreadCpuMs();
-        floor.Fill(region);
+        floor.Fill(window.host.PaintRegion());
         const double filled = ThreadCpuMs();
-        floor.Copy(region);
+        floor.Copy(window.host.CopyRegion());
         const double floorEnd = ThreadCpuMs();
         floorCpu.push_back(floorEnd - floorStart);
         fillCpu.push_back(filled - floorStart);
@@ -375,7 +385,8 @@ void TickAndPresent(benchmark::State& state, bool first)
     }
     const auto ticks = static_cast<double>(state.iterations());
     state.counters["on_screen_ms"] = onScreen / ticks;
-    state.counters["region_share"] = regionShare / ticks;
+    state.counters["paint_share"] = paintShare / ticks;
+    state.counters["copy_share"] = copyShare / ticks;
     state.counters["paint_cpu_ms"] = window.host.StageTimes().paint / ticks;
     state.counters["copy_cpu_ms"] = window.host.StageTimes().copy / ticks;
     state.counters["present_cpu_ms"] = window.host.StageTimes().present / ticks;
