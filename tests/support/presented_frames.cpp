@@ -575,6 +575,7 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
 }
 int PresentedFrames::Count(int milliseconds)
 {
+    x_->CountPresentations(true); // drawn before now
     const int before = x_->presentations;
     const qint64 end = x_->clock.nsecsElapsed() + static_cast<qint64>(milliseconds) * 1'000'000;
     while (x_->clock.nsecsElapsed() < end) {
