@@ -215,7 +215,11 @@ std::optional<Watched> Watch(
     const double readerBefore = CpuSeconds(QCoreApplication::applicationPid());
     QElapsedTimer wall;
     wall.start();
-    watched.seen = frames.Watch(watchMs, Step);
+    // The next presentation's tick: every presentation after the leading
+    // ones is a tick's. Frames 100 ticks apart look alike at this step but
+    // for a rounding here and there, so the search starts there.
+    const auto presented = static_cast<int>(std::ssize(frames.PresentationTimesMs()) - leading);
+    watched.seen = frames.Watch(watchMs, Step, presented);
     watched.seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     watched.cpu = (CpuSeconds(pid) - cpuBefore) / watched.seconds;
     watched.serverCpu = (CpuSeconds(server) - serverBefore) / watched.seconds;
