@@ -113,6 +113,9 @@ void Draw(const std::vector<Drawing>& drawings)
         XSync(display, False);
         previousTick = drawing.tick;
     }
+    // Closing the window draws the screen under it: only after the last
+    // drawing was read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     image->data = nullptr;
     XDestroyImage(image);
     XFreeGC(display, gc);
