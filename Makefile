@@ -187,13 +187,17 @@ screenshot: test-release
 clean:
 	rm -rf build
 
-# Tick time and memory in-process, then the real program end to end in a
-# full-HD window on Xvfb under openbox, every presented frame read off the
-# server; then the web program in headless Chromium (bench-web).
+# Tick time and memory in-process, then the real program end to end
+# maximized on Xvfb under openbox on each of the E2E_SCREENS, every presented
+# frame read off the server; then the web program in headless Chromium
+# (bench-web).
+E2E_SCREENS ?= 1920x1080 3840x2160 7680x4320
 bench: build
 	@tools/ensure-packages $(TEST_PACKAGES)
 	xvfb-run -a -s "-screen 0 3840x2200x24 -nolisten tcp -noreset" env QT_QPA_PLATFORM=xcb \
 		XDG_RUNTIME_DIR=$(CURDIR)/build/release/runtime build/release/bench/tick_bench
-	xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" env QT_QPA_PLATFORM=xcb \
-		XDG_RUNTIME_DIR=$(CURDIR)/build/release/runtime build/release/bench/e2e_bench
+	for screen in $(E2E_SCREENS); do \
+		xvfb-run -a -s "-screen 0 $${screen}x24 -nolisten tcp -noreset" env QT_QPA_PLATFORM=xcb \
+			XDG_RUNTIME_DIR=$(CURDIR)/build/release/runtime build/release/bench/e2e_bench || exit 1; \
+	done
 	$(MAKE) bench-web

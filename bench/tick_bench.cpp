@@ -1,9 +1,10 @@
 // In-process timings: composing a frame, painting one against memset, one
-// whole tick of the real Qt host, a tick with its presentation at full HD and
-// at 3840 x 2160, and the floor a tick is held against: the C library
-// filling one frame-sized buffer and copying it once, the two passes over
-// the frame that a tick must make. The painter's own stores can beat
-// memset's.
+// tick of the real Qt host, a tick with its presentation at full HD and at
+// 3840 x 2160, and the floor a tick is held against: the C library filling
+// the pixels the tick must paint and copying them once, the two passes over
+// them that a tick must make. A tick after the first paints the changed
+// region; the first tick after a start paints the whole frame, and is
+// measured apart against the whole frame's floor.
 // `make bench` runs it on an X server (Xvfb), where a presentation sends the
 // frame to the server; elsewhere it runs on Qt's offscreen platform.
 
@@ -12,6 +13,7 @@
 #include "tests/support/statistics.h"
 #include "window/design/layout.h"
 #include "window/design/pixelpainter.h"
+#include "window/design/pixelregion.h"
 #include "window/qt/canvas.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/qtanimationhost.h"
@@ -99,6 +101,48 @@ double VsFloor(std::chrono::steady_clock::time_point start, const benchmark::Sta
     return seconds / static_cast<double>(state.iterations()) / FloorSeconds();
 }
 
+// The floor of a region: the C library filling its rectangles in one
+// frame-sized buffer and copying them into another, row by row.
+class RegionFloor {
+public:
+    explicit RegionFloor(QSize frame)
+        : width_(frame.width())
+        , source_(static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()))
+        , target_(source_.size())
+    {
+    }
+
+    void Fill(const Velmora::PixelRegion& region)
+    {
+        ForEachRow(region, [](std::uint32_t* source, std::uint32_t* /*target*/, std::size_t bytes) {
+            std::memset(source, 0xFF, bytes);
+        });
+        benchmark::ClobberMemory();
+    }
+    void Copy(const Velmora::PixelRegion& region)
+    {
+        ForEachRow(region,
+            [](std::uint32_t* source, std::uint32_t* target, std::size_t bytes) { std::memcpy(target, source, bytes); });
+        benchmark::ClobberMemory();
+    }
+
+private:
+    template <typename Pass> void ForEachRow(const Velmora::PixelRegion& region, Pass pass)
+    {
+        for (const Velmora::PixelRect& rect : region.Rects()) {
+            const auto bytes = static_cast<std::size_t>(rect.width) * sizeof(std::uint32_t);
+            for (int y = rect.y; y < rect.y + rect.height; ++y) {
+                const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)) + static_cast<std::size_t>(rect.x);
+                pass(&source_[at], &target_[at], bytes);
+            }
+        }
+    }
+
+    int width_;
+    std::vector<std::uint32_t> source_;
+    std::vector<std::uint32_t> target_;
+};
+
 double ThreadCpuMs()
 {
     std::timespec now{};
@@ -126,8 +170,17 @@ public:
         double copy = 0.0;
         double present = 0.0;
     };
+    // The canvas image is white whole: the next tick copies the whole frame
+    // onto it. The off-screen image keeps its frame.
+    void ClearCanvasImage() override
+    {
+        QtAnimationHost::ClearCanvasImage();
+        copied_.Forget();
+    }
     bool PaintOffscreenFrame(const Velmora::Frame& shapes, int width, int height) override
     {
+        paintRegion_ = painted_.Update(shapes, width, height);
+        copyRegion_ = copied_.Update(shapes, width, height);
         const double start = ThreadCpuMs();
         const bool painted = QtAnimationHost::PaintOffscreenFrame(shapes, width, height);
         stages_.paint += ThreadCpuMs() - start;
@@ -146,10 +199,19 @@ public:
         stages_.present += ThreadCpuMs() - start;
     }
     [[nodiscard]] const Stages& StageTimes() const { return stages_; }
+    // The pixels that differ between the last tick's frame and the one the
+    // off-screen image held, and the one the canvas image held (the whole
+    // frame for a start's first tick).
+    [[nodiscard]] const Velmora::PixelRegion& PaintRegion() const { return paintRegion_; }
+    [[nodiscard]] const Velmora::PixelRegion& CopyRegion() const { return copyRegion_; }
 
 private:
     QSize frame_;
     Stages stages_;
+    Velmora::HeldFrame painted_;
+    Velmora::HeldFrame copied_;
+    Velmora::PixelRegion paintRegion_;
+    Velmora::PixelRegion copyRegion_;
 };
 
 struct Window {
@@ -260,24 +322,43 @@ constexpr std::chrono::nanoseconds FramePeriod144Hz(1'000'000'000 / 144);
 // wall time also holds the moments the thread waited for a processor, often
 // while the X server copied the previous request's frame.
 //
-// floor_ms is the median processor time of the floor at the same size, run
-// once after each tick's frame is on screen, before the next tick: the two
-// take turns on the same thread, so they meet the same load and find the
-// caches as the other work (the X server's copy, the other one's buffers)
-// left them. Measured apart, minutes earlier or later, the floor varies by
-// half on this machine. cpu_vs_floor is cpu_ms over floor_ms.
-void BM_TickAndPresent(benchmark::State& state)
+// floor_ms is the median processor time of the floor of the tick's regions
+// (filling the pixels that differ from the previous tick's frame, and
+// copying the pixels that differ from the frame the canvas held; on average
+// `paint_share` and `copy_share` of the frame), run once after each tick's
+// frame is on screen,
+// before the next tick: the two take turns on the same thread, so they meet
+// the same load and find the caches as the other work (the X server's copy,
+// the other one's buffers) left them. Measured apart, minutes earlier or
+// later, the floor varies by half on this machine. cpu_vs_floor is cpu_ms
+// over floor_ms.
+//
+// With `first`, every tick is a start's first, after a start (not timed):
+// it copies the whole frame onto the cleared canvas image, and paints the
+// off-screen image where the first frame differs from the one it kept.
+void TickAndPresent(benchmark::State& state, bool first)
 {
     const QSize frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     Window window(frame);
-    Floor floor(static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()));
+    RegionFloor floor(frame);
     auto nextFrame = std::chrono::steady_clock::now();
     double onScreen = 0.0;
+    double paintShare = 0.0;
+    double copyShare = 0.0;
     std::vector<double> tickCpu;
     std::vector<double> floorCpu;
     std::vector<double> fillCpu;
     std::vector<double> floorCopyCpu;
+    const double framePixels = static_cast<double>(frame.width()) * frame.height();
     for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            window.cycle.Start();
+            window.timer->Stop();
+            static_cast<void>(window.canvas->WaitForWritableImage());
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
         nextFrame += FramePeriod144Hz;
         std::this_thread::sleep_until(nextFrame);
         const double cpuStart = ThreadCpuMs();
@@ -290,10 +371,12 @@ void BM_TickAndPresent(benchmark::State& state)
         const auto shown = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(ticked - start).count());
         onScreen += std::chrono::duration<double, std::milli>(shown - start).count();
+        paintShare += static_cast<double>(window.host.PaintRegion().Area()) / framePixels;
+        copyShare += static_cast<double>(window.host.CopyRegion().Area()) / framePixels;
         const double floorStart = ThreadCpuMs();
-        floor.Fill();
+        floor.Fill(window.host.PaintRegion());
         const double filled = ThreadCpuMs();
-        floor.Copy();
+        floor.Copy(window.host.CopyRegion());
         const double floorEnd = ThreadCpuMs();
         floorCpu.push_back(floorEnd - floorStart);
         fillCpu.push_back(filled - floorStart);
@@ -302,6 +385,8 @@ void BM_TickAndPresent(benchmark::State& state)
     }
     const auto ticks = static_cast<double>(state.iterations());
     state.counters["on_screen_ms"] = onScreen / ticks;
+    state.counters["paint_share"] = paintShare / ticks;
+    state.counters["copy_share"] = copyShare / ticks;
     state.counters["paint_cpu_ms"] = window.host.StageTimes().paint / ticks;
     state.counters["copy_cpu_ms"] = window.host.StageTimes().copy / ticks;
     state.counters["present_cpu_ms"] = window.host.StageTimes().present / ticks;
@@ -311,10 +396,20 @@ void BM_TickAndPresent(benchmark::State& state)
     state.counters["floor_copy_ms"] = Median(floorCopyCpu);
     state.counters["cpu_vs_floor"] = Median(tickCpu) / Median(floorCpu);
 }
+
+void BM_TickAndPresent(benchmark::State& state) { TickAndPresent(state, false); }
 BENCHMARK(BM_TickAndPresent)
     ->Args({ 1920, 1080 })
     ->Args({ 3840, 2160 })
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_FirstTickAndPresent(benchmark::State& state) { TickAndPresent(state, true); }
+BENCHMARK(BM_FirstTickAndPresent)
+    ->Args({ 1920, 1080 })
+    ->Args({ 3840, 2160 })
+    ->UseManualTime()
+    ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
 
 // Memory over 100 000 ticks at full HD: resident memory after a warm-up and

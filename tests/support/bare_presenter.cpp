@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr double Step = 0.0002;
+constexpr double Step = 0.01; // the end-to-end benchmark's
 
 using Event = Velmora::XcbOwned<xcb_generic_event_t>;
 

@@ -23,9 +23,11 @@ struct PresentedFrame {
 };
 
 // Reads every frame the X server presents in an area of the screen, on a
-// connection of its own: XDamage reports each drawing operation there, and
-// each is read at once through shared memory (XShm), then named by the tick
-// whose frame it shows. A frame replaced before it could be read still
+// connection of its own: XDamage reports each drawing operation there with
+// its rectangles, and those rectangles alone are read at once through shared
+// memory (XShm) into a mirror of the area, which is then named by the tick
+// whose frame it shows, pixel for pixel, comparing only where the mirror or
+// the frames can differ. A frame replaced before it could be read still
 // counts as a presentation.
 class PresentedFrames {
 public:
@@ -45,6 +47,9 @@ public:
     // names each frame read assuming a run at `step` from phase 0, looking
     // for the first one's tick around `likelyFirstTick`.
     std::vector<PresentedFrame> Watch(int milliseconds, double step, int likelyFirstTick = 0);
+    // Counts the presentations for this long without reading any (so the
+    // server does no work for the watcher); returns their number.
+    int Count(int milliseconds);
     // When the server drew each presentation counted since Begin, by its own
     // clock (X timestamps: milliseconds, cut to 32 bits).
     [[nodiscard]] const std::vector<std::uint32_t>& PresentationTimesMs() const;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -215,15 +216,24 @@ std::vector<SharedHalfWidths> ShareHalfWidths(std::vector<PreparedShape>& prepar
     return tables;
 }
 
-// Stores `count` pixels of one value. A copy of a constant 64-byte block
-// compiles to a few vector stores on every target, where a loop storing one
-// 32-bit word after another is often not vectorised. Measured in the tick,
-// it beat both memset (string stores on large sizes) for white and a copy
-// from a row of the colour (which reads as much as it writes). A run's last
-// block overlaps the one before, so only runs shorter than a block store
-// word by word.
+// Stores `count` pixels of one value. Where the C library picks its fill
+// by processor (glibc on x86-64: string stores or vector stores of the
+// widest kind the processor has), its 32-bit fill does it: in alternating
+// runs on an AVX-512 Xeon it beat every other way tried, a whole full-HD
+// frame by 8 % and a tick's changed region by 20 %, and tied at 3840 x 2160.
+// Elsewhere (mingw's C library, emscripten's, whose 32-bit fill stores a
+// word at a time) a copy of a constant 64-byte block, which compiles to a
+// few vector stores on every target, where a loop storing one 32-bit word
+// after another is often not vectorised; a run's last block overlaps the
+// one before, so only runs shorter than a block store word by word.
 void FillPixels(std::uint32_t* first, std::size_t count, std::uint32_t value)
 {
+#if defined(__GLIBC__) && defined(__x86_64__)
+    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+    // wmemset stores wchar_t, the pixel's size here.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+    std::wmemset(reinterpret_cast<wchar_t*>(first), static_cast<wchar_t>(value), count);
+#else
     std::array<std::uint32_t, 16> block{};
     block.fill(value);
     if (count < block.size()) {
@@ -238,6 +248,7 @@ void FillPixels(std::uint32_t* first, std::size_t count, std::uint32_t value)
         // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
         std::memcpy(first + (count - block.size()), block.data(), sizeof(block));
     }
+#endif
 }
 
 // Writes runs of one colour. A run that continues the previous one in memory
