@@ -2,6 +2,7 @@
 
 #include "tests/design/framehashes.h"
 #include "tests/design/referencepainter.h"
+#include "tests/design/testimage.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +15,10 @@
 namespace Velmora {
 namespace {
 
-constexpr std::uint32_t Untouched = 0x12345678U;
+using Testing::Untouched;
+using Image = Testing::TestImage;
+
 constexpr PixelColours Colours = XrgbColours();
-
-// A width x height image with `padding` spare pixels at the end of each row
-// that no paint may touch.
-struct Image {
-    int width;
-    int height;
-    int padding;
-    std::vector<std::uint32_t> pixels;
-
-    Image(int w, int h, int pad = 3)
-        : width(w)
-        , height(h)
-        , padding(pad)
-        , pixels(static_cast<std::size_t>(w + pad) * static_cast<std::size_t>(h), Untouched)
-    {
-    }
-
-    [[nodiscard]] PixelBuffer Buffer() { return { pixels.data(), width, height, width + padding }; }
-
-    [[nodiscard]] std::uint32_t At(int px, int py) const
-    {
-        return pixels.at(
-            (static_cast<std::size_t>(py) * static_cast<std::size_t>(width + padding)) + static_cast<std::size_t>(px));
-    }
-};
 
 // Where the painter and the reference differ, as "first pixel (x, y) and
 // count", or an empty string; padding pixels are compared too.
@@ -50,20 +28,7 @@ std::string CompareWithReference(std::span<const FrameShape> shapes, int width, 
     Image reference(width, height, padding);
     PaintShapes(shapes, painted.Buffer(), Colours);
     Reference::PaintShapes(shapes, reference.Buffer(), Colours);
-    if (painted.pixels == reference.pixels) {
-        return {};
-    }
-    std::size_t differing = 0;
-    std::size_t first = 0;
-    for (std::size_t i = painted.pixels.size(); i-- > 0;) {
-        if (painted.pixels[i] != reference.pixels[i]) {
-            ++differing;
-            first = i;
-        }
-    }
-    const std::size_t rowLength = static_cast<std::size_t>(width) + static_cast<std::size_t>(painted.padding);
-    return "first at (" + std::to_string(first % rowLength) + ", " + std::to_string(first / rowLength) + "), "
-        + std::to_string(differing) + " differ";
+    return Testing::Difference(painted, reference);
 }
 
 FrameShape Rect(int x, int y, int w, int h, Colour c = Colour::Blue) { return { ShapeKind::Rectangle, c, x, y, w, h }; }

@@ -3,6 +3,7 @@
 
 #include "motion/animation.h"
 #include "motion/frame.h"
+#include "tests/design/testimage.h"
 
 #include <gtest/gtest.h>
 
@@ -17,49 +18,16 @@
 namespace Velmora {
 namespace {
 
-constexpr std::uint32_t Untouched = 0x12345678U;
+using Testing::Difference;
+using Image = Testing::TestImage;
+
 constexpr PixelColours Colours = XrgbColours();
-
-struct Image {
-    int width;
-    int height;
-    std::vector<std::uint32_t> pixels;
-
-    Image(int w, int h, std::uint32_t fill = Untouched)
-        : width(w)
-        , height(h)
-        , pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill)
-    {
-    }
-
-    [[nodiscard]] PixelBuffer Buffer() { return { pixels.data(), width, height, width }; }
-};
 
 Image WholePaint(std::span<const FrameShape> shapes, int width, int height)
 {
-    Image image(width, height);
+    Image image(width, height, 0);
     PaintShapes(shapes, image.Buffer(), Colours);
     return image;
-}
-
-// Where two images differ, as "first pixel (x, y) and count", or an empty
-// string.
-std::string Difference(const Image& actual, const Image& expected)
-{
-    std::size_t differing = 0;
-    std::size_t first = 0;
-    for (std::size_t i = actual.pixels.size(); i-- > 0;) {
-        if (actual.pixels[i] != expected.pixels[i]) {
-            ++differing;
-            first = i;
-        }
-    }
-    if (differing == 0) {
-        return {};
-    }
-    const auto width = static_cast<std::size_t>(actual.width);
-    return "first at (" + std::to_string(first % width) + ", " + std::to_string(first / width) + "), "
-        + std::to_string(differing) + " differ";
 }
 
 bool Holds(const PixelRect& rect, int px, int py)
@@ -112,9 +80,9 @@ TEST(PaintShapesClipped, EveryPixelAsTheWholePaintLeavesIt)
                   between(-2, height + 8) };
 
         const Image whole = WholePaint(shapes, width, height);
-        Image clipped(width, height);
+        Image clipped(width, height, 0);
         PaintShapes(shapes, clipped.Buffer(), Colours, clip);
-        Image expected(width, height);
+        Image expected(width, height, 0);
         for (int py = 0; py < height; ++py) {
             for (int px = 0; px < width; ++px) {
                 if (std::int64_t{ px } >= clip.x && std::int64_t{ px } < std::int64_t{ clip.x } + clip.width
@@ -131,8 +99,8 @@ TEST(PaintShapesClipped, EveryPixelAsTheWholePaintLeavesIt)
 
         // A region of rectangles on the canvas, which may overlap.
         PixelRegion region;
-        Image inRegion(width, height);
-        Image expectedInRegion(width, height);
+        Image inRegion(width, height, 0);
+        Image expectedInRegion(width, height, 0);
         for (int r = between(1, 6); r > 0; --r) {
             const int x = between(0, width - 1);
             const int y = between(0, height - 1);
@@ -164,7 +132,7 @@ TEST(HeldFrame, BuffersUsedInTurnHoldEveryFrameExactly)
     for (const double step : steps) {
         for (const auto& [width, height] : sizes) {
             for (const std::size_t buffers : { std::size_t{ 1 }, std::size_t{ 2 }, std::size_t{ 3 } }) {
-                std::vector<Image> images(buffers, Image(width, height));
+                std::vector<Image> images(buffers, Image(width, height, 0));
                 std::vector<HeldFrame> held(buffers);
                 double phase = 0.0;
                 constexpr int Ticks = 40;
