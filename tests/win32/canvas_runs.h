@@ -11,10 +11,10 @@ namespace Velmora::Testing {
 // `restartWidth` x `restartHeight`, starts again from phase 0. After every
 // tick the canvas image must hold that tick's frame painted whole.
 struct CanvasRun {
-    int width;
-    int height;
-    double step;
-    int ticks;
+    int width = 0;
+    int height = 0;
+    double step = 0.0;
+    int ticks = 0;
     int restartAt = -1;
     int restartWidth = 0;
     int restartHeight = 0;
