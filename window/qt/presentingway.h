@@ -63,9 +63,10 @@ public:
     // Whether a window manager acts on a maximize request; true where that
     // cannot be told.
     [[nodiscard]] virtual bool WindowManagerRuns() const { return true; }
-    // How many buffers the size of the window Qt's backing store holds at
-    // once after the window grows.
-    [[nodiscard]] virtual int WindowBuffers() const { return 1; }
+    // How many blocks of memory the size of the maximized window a start
+    // takes before the window can be painted again: Qt's window buffers, and
+    // what the start makes in between them.
+    [[nodiscard]] virtual int StartBlocks() const { return 1; }
 };
 
 // The way for the window system Qt runs on, said in the presenting log.

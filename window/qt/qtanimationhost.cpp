@@ -66,9 +66,9 @@ void QtAnimationHost::Maximize()
     // the start says so instead.
     const QSize most = AvailableDeviceSize(widgets_.window);
     const auto bufferBytes = static_cast<std::size_t>(most.width()) * static_cast<std::size_t>(most.height())
-        * BytesPerPixel * static_cast<std::size_t>(way.WindowBuffers());
+        * BytesPerPixel * static_cast<std::size_t>(way.StartBlocks());
     if (!most.isEmpty() && !PagedMemory::CanBeHad(bufferBytes)) {
-        qCInfo(PresentingLog) << "no memory for a window buffer of" << most << "times" << way.WindowBuffers()
+        qCInfo(PresentingLog) << "no memory for" << way.StartBlocks() << "blocks the size of" << most
                               << ": the window keeps its size";
         windowBufferShort_ = true;
         return;

@@ -46,8 +46,12 @@ public:
     }
 
     // Qt's Wayland backing store keeps the buffer the compositor still
-    // reads and paints into a second.
-    [[nodiscard]] int WindowBuffers() const override { return 2; }
+    // reads and paints into a second, which it makes only at the next
+    // paint: after the start has made its canvas image of that size. A
+    // second buffer that cannot be made leaves the window with nothing
+    // to show (Qt 6.4.2: "QWaylandShmBuffer: mmap failed"), so the canvas
+    // image counts too.
+    [[nodiscard]] int StartBlocks() const override { return 3; }
 
 private:
     std::unique_ptr<CloseAfterLastFrame> closes_;
