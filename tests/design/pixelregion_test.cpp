@@ -157,7 +157,8 @@ TEST(HeldFrame, ForgottenOrResizedBuffersArePaintedWhole)
 {
     HeldFrame held;
     const Frame first = ComposeFrame(120, 80, 0.0);
-    EXPECT_EQ(held.Update(first, 120, 80).Rects().size(), 1U);
+    const PixelRegion whole = held.Update(first, 120, 80);
+    EXPECT_EQ(whole.Rects().size(), 1U);
     const Frame next = ComposeFrame(120, 80, 0.01);
     EXPECT_LT(held.Update(next, 120, 80).Area(), 120 * 80);
 

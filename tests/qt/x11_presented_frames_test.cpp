@@ -63,11 +63,13 @@ std::vector<XRectangle> Rectangles(const Drawing& drawing, int previousTick)
     case Drawing::Over::Whole:
         add({ 0, 0, Width, Height });
         break;
-    case Drawing::Over::Changed:
-        for (const Velmora::PixelRect& rect : Velmora::ChangedRegion(previous, frame, Width, Height).Rects()) {
+    case Drawing::Over::Changed: {
+        const Velmora::PixelRegion changed = Velmora::ChangedRegion(previous, frame, Width, Height);
+        for (const Velmora::PixelRect& rect : changed.Rects()) {
             add(rect);
         }
         break;
+    }
     case Drawing::Over::OneNewBox:
         for (std::size_t shape = frame.size(); shape-- > 0;) {
             if (frame.at(shape) != previous.at(shape)) {

@@ -38,7 +38,10 @@ public:
     // bottom edges fit in an int, as those of a rectangle on a canvas do.
     void Add(const PixelRect& rect);
 
-    [[nodiscard]] std::span<const PixelRect> Rects() const { return { rects_.data(), count_ }; }
+    [[nodiscard]] std::span<const PixelRect> Rects() const& { return { rects_.data(), count_ }; }
+    // The rectangles live in the region: a region about to go has none to
+    // lend.
+    [[nodiscard]] std::span<const PixelRect> Rects() const&& = delete;
     [[nodiscard]] bool Empty() const { return count_ == 0; }
     // The smallest rectangle holding every pixel of the region.
     [[nodiscard]] PixelRect Bounds() const;
