@@ -41,7 +41,8 @@ std::vector<std::uint32_t> ClientsOf(xcb_connection_t* connection, qint64 pid)
     for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
         if (xcb_res_client_id_value_value_length(it.data) == 1
             && static_cast<qint64>(*xcb_res_client_id_value_value(it.data)) == pid) {
-            clients.push_back(it.data->spec.client);
+            const auto& [id, length] = *it.data;
+            clients.push_back(id.client);
         }
     }
     return clients;
