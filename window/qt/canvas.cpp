@@ -80,6 +80,11 @@ void Canvas::RequestRepaint()
 {
     ForgetWritable();
     const QSize size = Image().size();
+    if (size.isEmpty()) {
+        // No image: the window's background shows, which Qt paints.
+        repaint();
+        return;
+    }
     RequestRepaint(PixelRegion::Whole(size.width(), size.height()));
 }
 
