@@ -1,6 +1,7 @@
 #include "window/qt/framepainter.h"
 
 #include "window/design/pixelpainter.h"
+#include "window/qt/pixelformat.h"
 
 #include <QImage>
 
@@ -8,12 +9,6 @@
 #include <cstring>
 
 namespace Velmora {
-
-namespace {
-
-constexpr qsizetype BytesPerPixel = 4;
-
-} // namespace
 
 void PaintFrame(QImage& image, std::span<const FrameShape> shapes)
 {
@@ -47,7 +42,7 @@ void CopyPixels(const QImage& from, QImage& to, const PixelRegion& region)
     uchar* const target = to.bits();
     const uchar* const source = from.constBits();
     const auto rowBytes = static_cast<std::size_t>(from.bytesPerLine());
-    constexpr std::size_t PixelBytes = sizeof(std::uint32_t);
+    constexpr auto PixelBytes = static_cast<std::size_t>(BytesPerPixel);
     for (const PixelRect& rect : rects) {
         const std::size_t bytes = static_cast<std::size_t>(rect.width) * PixelBytes;
         for (int row = rect.y; row < rect.y + rect.height; ++row) {
