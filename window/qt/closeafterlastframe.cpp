@@ -12,6 +12,9 @@ CloseAfterLastFrame::CloseAfterLastFrame(QWidget& window)
     deadline_.setSingleShot(true);
     deadline_.setInterval(MostWaitMs);
     connect(&deadline_, &QTimer::timeout, this, &CloseAfterLastFrame::Release);
+    afterAnswer_.setSingleShot(true);
+    afterAnswer_.setInterval(AfterAnswerMs);
+    connect(&afterAnswer_, &QTimer::timeout, this, &CloseAfterLastFrame::Release);
 }
 
 bool CloseAfterLastFrame::Holds()
@@ -57,7 +60,7 @@ bool CloseAfterLastFrame::AtWindowEvent(QWindow& window, QEvent& event)
         if (++updates_ < 2) {
             handle_->requestUpdate();
         } else {
-            Release();
+            ReleaseAfterAnswer();
         }
         return true;
     case QEvent::Expose:
@@ -68,14 +71,22 @@ bool CloseAfterLastFrame::AtWindowEvent(QWindow& window, QEvent& event)
         // A callback answered after Qt gave up waiting for it exposes the
         // window again, and Qt drops the update request it held.
         if (hiddenWhileHolding_) {
-            Release();
-            return false;
+            ReleaseAfterAnswer();
         }
         // No repaint, and so no new frame.
         return true;
     default:
         return false;
     }
+}
+
+void CloseAfterLastFrame::ReleaseAfterAnswer()
+{
+    if (afterAnswer_.isActive()) {
+        return;
+    }
+    deadline_.stop();
+    afterAnswer_.start();
 }
 
 void CloseAfterLastFrame::Release()
@@ -85,6 +96,7 @@ void CloseAfterLastFrame::Release()
     }
     holding_ = false;
     deadline_.stop();
+    afterAnswer_.stop();
     released_ = true;
     window_.close();
     // Nothing asked whether to hold: the window was closed some other way.

@@ -21,6 +21,12 @@ namespace Velmora {
 // answer (it has stalled, or does not draw the window), the close goes ahead
 // after a bounded wait.
 //
+// Qt 6.4.2's event thread hands the answer to the main thread before it has
+// finished with it: it then still wakes the window's frame waiters and
+// unlocks the window's frame lock. A window deleted in between (a program
+// ends as soon as its window has closed) frees that lock under it, and the
+// heap is corrupt. The close therefore goes ahead a moment after the answer.
+//
 // It sees the window's events as the window's one watcher (TopWindow) hands
 // them on, before anyone else, and takes those it needs only while a close
 // is held.
@@ -31,6 +37,10 @@ public:
     // Long enough for a compositor's answer on a loaded machine; where none
     // comes, the window is not being drawn and the wait goes unseen.
     static constexpr int MostWaitMs = 1000;
+    // From the answer to the close: far longer than the event thread's last
+    // steps, though a busy machine may hold that thread back, and short
+    // enough to pass unnoticed in a closing window.
+    static constexpr int AfterAnswerMs = 30;
 
     // Holds the closes of `window`, a top-level widget.
     explicit CloseAfterLastFrame(QWidget& window);
@@ -46,6 +56,7 @@ public:
     bool AtWindowEvent(QWindow& window, QEvent& event);
 
 private:
+    void ReleaseAfterAnswer();
     void Release();
 
     QWidget& window_;
@@ -58,6 +69,7 @@ private:
     // shows as the window's exposure, not as an update request.
     bool hiddenWhileHolding_ = false;
     QTimer deadline_;
+    QTimer afterAnswer_;
 };
 
 } // namespace Velmora
