@@ -3,6 +3,7 @@
 // on its X11 platform through the Xwayland server Weston runs.
 
 #include "motion/animation.h"
+#include "window/design/picturenote.h"
 #include "window/qt/canvas.h"
 #include "window/qt/closeafterlastframe.h"
 #include "window/qt/framepainter.h"
@@ -20,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -34,6 +36,7 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <sys/resource.h>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -144,6 +147,48 @@ std::chrono::nanoseconds ThreadProcessorTime()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
+
+// The process's address space now, in bytes.
+rlim_t AddressSpace()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const qulonglong pages = QString::fromLatin1(statm.readAll()).section(' ', 0, 0).toULongLong();
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Room for this much more than the process holds now, until the end of the
+// object or Release.
+class AddressSpaceRoom {
+public:
+    explicit AddressSpaceRoom(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_AS, &before_);
+        rlimit tight = before_;
+        tight.rlim_cur = AddressSpace() + bytes;
+        set_ = setrlimit(RLIMIT_AS, &tight) == 0;
+    }
+    AddressSpaceRoom(const AddressSpaceRoom&) = delete;
+    AddressSpaceRoom& operator=(const AddressSpaceRoom&) = delete;
+    AddressSpaceRoom(AddressSpaceRoom&&) = delete;
+    AddressSpaceRoom& operator=(AddressSpaceRoom&&) = delete;
+    ~AddressSpaceRoom() { Release(); }
+
+    [[nodiscard]] bool IsSet() const { return set_; }
+    void Release()
+    {
+        if (set_) {
+            setrlimit(RLIMIT_AS, &before_);
+            set_ = false;
+        }
+    }
+
+private:
+    rlimit before_{};
+    bool set_ = false;
+};
 
 // The control a busy machine is judged by: a thread of this process that,
 // once a display frame, waits as the program waits for the compositor's
@@ -726,6 +771,77 @@ private slots:
                 }
             }
             RunEventLoop(100);
+        }
+    }
+
+    // GO with room for only so many frames of the maximized window beside
+    // what the process holds: the window never vanishes, shows black or
+    // freezes. Either it keeps its size and says so where the note stands,
+    // or the rings turn; either way its row of controls is on screen, and
+    // with memory to spare the next GO starts the rings.
+    void shortOfMemoryGoSaysSoOrTheRingsTurn_data()
+    {
+        QTest::addColumn<int>("frames");
+        for (const int frames : { 1, 2, 3, 4, 5, 6, 8 }) {
+            QTest::addRow("room for %d frames", frames) << frames;
+        }
+    }
+
+    void shortOfMemoryGoSaysSoOrTheRingsTurn()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer reserves its shadow memory beyond any such limit");
+#endif
+        QFETCH(int, frames);
+        ShownForm window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+        auto* note = window.form.findChild<QLabel*>("labelNote");
+        QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
+        // The memory made ahead as the window was shown is ready.
+        RunEventLoop(700);
+        const QSize screen
+            = window.form.screen()->availableGeometry().size() * window.form.devicePixelRatioF();
+        const auto frameBytes = static_cast<rlim_t>(screen.width()) * static_cast<rlim_t>(screen.height()) * 4;
+        AddressSpaceRoom room(static_cast<rlim_t>(frames) * frameBytes);
+        QVERIFY2(room.IsSet(), "the address space could not be limited");
+        QTest::mouseClick(window.go, Qt::LeftButton);
+        RunEventLoop(500);
+        // The screenshot is taken by a program of its own.
+        room.Release();
+        const bool told = note->isVisible();
+        const qsizetype ticked = ticks.count();
+        RunEventLoop(300);
+        qInfo("room for %d frames of %dx%d: %s", frames, screen.width(), screen.height(),
+            told ? "the window says so" : qPrintable(QString("%1 ticks").arg(ticks.count())));
+        QVERIFY2(window.form.isVisible() && window.form.windowHandle()->isExposed(), "the window vanished");
+        if (told) {
+            QCOMPARE(note->text(), QString::fromUtf8(Velmora::PictureMemoryNote.data()));
+            QCOMPARE(ticks.count(), 0);
+        } else {
+            QVERIFY2(ticks.count() > ticked, "the rings do not turn");
+        }
+        // The row of controls on screen: mostly the window's background.
+        const QImage shot = WestonScreenshot();
+        QVERIFY(!shot.isNull());
+        const qreal ratio = window.form.devicePixelRatioF();
+        const int rowPixels = qRound(window.form.width() * ratio)
+            * qRound((window.close->geometry().bottom() + 1) * ratio);
+        const QRgb background = window.form.palette().window().color().rgb();
+        int shown = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+            shown += static_cast<int>(std::count_if(line, line + shot.width(),
+                [background](QRgb pixel) { return (pixel | 0xff000000U) == background; }));
+        }
+        QVERIFY2(shown > rowPixels / 2,
+            qPrintable(QString("the screen shows %1 pixels of the window's background, its row of controls takes %2")
+                           .arg(shown)
+                           .arg(rowPixels)));
+
+        if (told) {
+            QTest::mouseClick(window.go, Qt::LeftButton);
+            QTRY_VERIFY(ticks.count() >= 5);
+            QVERIFY(note->isHidden());
         }
     }
 

@@ -1,5 +1,6 @@
 #include "window/qt/pagedmemory.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -40,6 +41,21 @@ bool PagedMemory::CanBeHad(std::size_t bytes)
     }
     munmap(data, bytes);
     return true;
+}
+
+std::size_t PagedMemory::ThreadStackBytes()
+{
+    // The size the C library gives a thread that asks for none, as Qt's
+    // threads do; 8 MiB, the usual stack limit, where it cannot tell.
+    constexpr std::size_t Usual = std::size_t{ 8 } << 20U;
+    pthread_attr_t defaults;
+    if (pthread_getattr_default_np(&defaults) != 0) {
+        return Usual;
+    }
+    std::size_t bytes = 0;
+    const bool told = pthread_attr_getstacksize(&defaults, &bytes) == 0 && bytes != 0;
+    pthread_attr_destroy(&defaults);
+    return told ? bytes : Usual;
 }
 
 namespace {

@@ -27,6 +27,9 @@ public:
     // Whether the system has this much to give now, without taking it.
     static bool CanBeHad(std::size_t bytes);
 
+    // The address space the stack of each new thread takes.
+    static std::size_t ThreadStackBytes();
+
     // Has the system put every page of this range in place now, where it
     // can; the range need not start on a page. It reads and writes back a
     // byte of each page, so no one else may write the range meanwhile.

@@ -63,16 +63,20 @@ void QtAnimationHost::Maximize()
     // Qt makes the window's buffer anew for the larger window, and where it
     // cannot, paints nothing: the window would show black or what was
     // behind it. Without room for that buffer the window keeps its size and
-    // the start says so instead.
+    // the start says so instead. The stacks of the painter's threads not
+    // started ahead count too: a paint that cannot start one would freeze
+    // the window (PaintThreads).
     const QSize most = AvailableDeviceSize(widgets_.window);
     const auto bufferBytes = static_cast<std::size_t>(most.width()) * static_cast<std::size_t>(most.height())
         * BytesPerPixel * static_cast<std::size_t>(way.StartBlocks());
-    if (!most.isEmpty() && !PagedMemory::CanBeHad(bufferBytes)) {
-        qCInfo(PresentingLog) << "no memory for" << way.StartBlocks() << "blocks the size of" << most
-                              << ": the window keeps its size";
+    const std::size_t stackBytes = paintThreads_.StackBytesToCome();
+    if (!most.isEmpty() && !PagedMemory::CanBeHad(bufferBytes + stackBytes)) {
+        qCInfo(PresentingLog) << "no memory for" << way.StartBlocks() << "blocks the size of" << most << "and"
+                              << stackBytes << "bytes of painter threads' stacks: the window keeps its size";
         windowBufferShort_ = true;
         return;
     }
+    paintThreads_.StartWhereRoom();
     const QSize before = widgets_.window.size();
     widgets_.window.showMaximized();
 
@@ -92,6 +96,7 @@ void QtAnimationHost::Maximize()
 
 void QtAnimationHost::PrepareForStart()
 {
+    paintThreads_.StartWhereRoom();
     // A start maximizes the window: its canvas then lies within the screen's
     // available area.
     const QSize most = AvailableDeviceSize(widgets_.window);

@@ -3,6 +3,7 @@
 #include "motion/animation.h"
 #include "window/design/pixelregion.h"
 #include "window/qt/framememory.h"
+#include "window/qt/paintthreads.h"
 
 #include <QImage>
 #include <QSize>
@@ -87,6 +88,7 @@ private:
     QSize frameSize_;
     // What the canvas shows on screen.
     HeldFrame shown_;
+    PaintThreads paintThreads_;
     // The last Maximize found no room for the window's buffer at the
     // maximized size, and left the window as it was.
     bool windowBufferShort_ = false;

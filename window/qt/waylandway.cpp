@@ -45,13 +45,13 @@ public:
         return closes_->Holds();
     }
 
-    // Qt's Wayland backing store keeps the buffer the compositor still
-    // reads and paints into a second, which it makes only at the next
-    // paint: after the start has made its canvas image of that size. A
-    // second buffer that cannot be made leaves the window with nothing
-    // to show (Qt 6.4.2: "QWaylandShmBuffer: mmap failed"), so the canvas
-    // image counts too.
-    [[nodiscard]] int StartBlocks() const override { return 3; }
+    // Qt's Wayland backing store paints into a buffer the compositor does
+    // not hold, and makes another where it holds them all: up to three,
+    // which it makes only at the next paints, after the start has made its
+    // canvas image of that size. A buffer that cannot be made leaves the
+    // window with nothing to show (Qt 6.4.2: "QWaylandShmBuffer: mmap
+    // failed"), so the canvas image counts too.
+    [[nodiscard]] int StartBlocks() const override { return 5; }
 
 private:
     std::unique_ptr<CloseAfterLastFrame> closes_;
