@@ -10,6 +10,7 @@
 #include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/process_status.h"
 #include "tests/support/weston_screenshot.h"
 #include "wayland_destroy_delay.h"
 #include "wayland_objects.h"
@@ -36,7 +37,6 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
-#include <sys/resource.h>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -147,48 +147,6 @@ std::chrono::nanoseconds ThreadProcessorTime()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
-
-// The process's address space now, in bytes.
-rlim_t AddressSpace()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const qulonglong pages = QString::fromLatin1(statm.readAll()).section(' ', 0, 0).toULongLong();
-    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-}
-
-// Room for this much more than the process holds now, until the end of the
-// object or Release.
-class AddressSpaceRoom {
-public:
-    explicit AddressSpaceRoom(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_AS, &before_);
-        rlimit tight = before_;
-        tight.rlim_cur = AddressSpace() + bytes;
-        set_ = setrlimit(RLIMIT_AS, &tight) == 0;
-    }
-    AddressSpaceRoom(const AddressSpaceRoom&) = delete;
-    AddressSpaceRoom& operator=(const AddressSpaceRoom&) = delete;
-    AddressSpaceRoom(AddressSpaceRoom&&) = delete;
-    AddressSpaceRoom& operator=(AddressSpaceRoom&&) = delete;
-    ~AddressSpaceRoom() { Release(); }
-
-    [[nodiscard]] bool IsSet() const { return set_; }
-    void Release()
-    {
-        if (set_) {
-            setrlimit(RLIMIT_AS, &before_);
-            set_ = false;
-        }
-    }
-
-private:
-    rlimit before_{};
-    bool set_ = false;
-};
 
 // The control a busy machine is judged by: a thread of this process that,
 // once a display frame, waits as the program waits for the compositor's
@@ -802,7 +760,7 @@ private slots:
         const QSize screen
             = window.form.screen()->availableGeometry().size() * window.form.devicePixelRatioF();
         const auto frameBytes = static_cast<rlim_t>(screen.width()) * static_cast<rlim_t>(screen.height()) * 4;
-        AddressSpaceRoom room(static_cast<rlim_t>(frames) * frameBytes);
+        Velmora::Testing::AddressSpaceRoom room(static_cast<rlim_t>(frames) * frameBytes);
         QVERIFY2(room.IsSet(), "the address space could not be limited");
         QTest::mouseClick(window.go, Qt::LeftButton);
         RunEventLoop(500);

@@ -12,8 +12,8 @@
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
+#include "tests/support/process_status.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +24,6 @@
 #include <QTest>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -40,46 +39,14 @@ using Velmora::MyForm;
 
 namespace {
 
-// The process's address space now, in bytes.
-rlim_t AddressSpace()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const qulonglong pages = QString::fromLatin1(statm.readAll()).section(' ', 0, 0).toULongLong();
-    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-}
-
-// Room for half a frame more than the process holds now, until the end of
-// the object: no frame-sized block can be had meanwhile.
-class TightAddressSpace {
+// Room for half a frame more than the process holds now: no frame-sized
+// block can be had meanwhile.
+class TightAddressSpace : public Velmora::Testing::AddressSpaceRoom {
 public:
     explicit TightAddressSpace(rlim_t frameBytes)
+        : AddressSpaceRoom(frameBytes / 2)
     {
-        getrlimit(RLIMIT_AS, &before_);
-        rlimit tight = before_;
-        tight.rlim_cur = AddressSpace() + frameBytes / 2;
-        set_ = setrlimit(RLIMIT_AS, &tight) == 0;
     }
-    TightAddressSpace(const TightAddressSpace&) = delete;
-    TightAddressSpace& operator=(const TightAddressSpace&) = delete;
-    TightAddressSpace(TightAddressSpace&&) = delete;
-    TightAddressSpace& operator=(TightAddressSpace&&) = delete;
-    ~TightAddressSpace() { Release(); }
-
-    [[nodiscard]] bool IsSet() const { return set_; }
-    void Release()
-    {
-        if (set_) {
-            setrlimit(RLIMIT_AS, &before_);
-            set_ = false;
-        }
-    }
-
-private:
-    rlimit before_{};
-    bool set_ = false;
 };
 
 // What the X server shows of a widget's rectangle, its pixels as the user

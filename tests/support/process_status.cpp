@@ -73,4 +73,23 @@ qint64 SiblingProcess(const QString& name)
     return 0;
 }
 
+AddressSpaceRoom::AddressSpaceRoom(rlim_t bytes)
+{
+    const long held = StatusKiB(0, "VmSize");
+    if (held < 0 || getrlimit(RLIMIT_AS, &before_) != 0) {
+        return;
+    }
+    rlimit tight = before_;
+    tight.rlim_cur = static_cast<rlim_t>(held) * 1024 + bytes;
+    set_ = setrlimit(RLIMIT_AS, &tight) == 0;
+}
+
+void AddressSpaceRoom::Release()
+{
+    if (set_) {
+        setrlimit(RLIMIT_AS, &before_);
+        set_ = false;
+    }
+}
+
 } // namespace Velmora::Testing

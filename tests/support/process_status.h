@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <sys/resource.h>
+
 namespace Velmora::Testing {
 
 // A field of a process's /proc status in KiB ("VmRSS", "VmHWM"); -1 when it
@@ -22,6 +24,26 @@ qint64 ProcessorTimeNs(qint64 pid);
 // the Xvfb that xvfb-run starts beside the test it runs); 0 when there is
 // none.
 qint64 SiblingProcess(const QString& name);
+
+// While one lives (or until Release), this process's address space is
+// limited to this many bytes more than it holds at the start.
+class AddressSpaceRoom {
+public:
+    explicit AddressSpaceRoom(rlim_t bytes);
+    AddressSpaceRoom(const AddressSpaceRoom&) = delete;
+    AddressSpaceRoom& operator=(const AddressSpaceRoom&) = delete;
+    AddressSpaceRoom(AddressSpaceRoom&&) = delete;
+    AddressSpaceRoom& operator=(AddressSpaceRoom&&) = delete;
+    ~AddressSpaceRoom() { Release(); }
+
+    // Whether the limit is in place.
+    [[nodiscard]] bool IsSet() const { return set_; }
+    void Release();
+
+private:
+    rlimit before_{};
+    bool set_ = false;
+};
 
 // Under AddressSanitizer freed memory is held back, so resident memory does
 // not show what the program itself keeps.
