@@ -741,7 +741,7 @@ private slots:
     {
         QTest::addColumn<int>("frames");
         for (const int frames : { 1, 2, 3, 4, 5, 6, 8 }) {
-            QTest::addRow("room for %d frames", frames) << frames;
+            QTest::newRow(qPrintable(QString("room for %1 frames").arg(frames))) << frames;
         }
     }
 
@@ -787,9 +787,9 @@ private slots:
         const QRgb background = window.form.palette().window().color().rgb();
         int shown = 0;
         for (int y = 0; y < shot.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-            shown += static_cast<int>(std::count_if(line, line + shot.width(),
-                [background](QRgb pixel) { return (pixel | 0xff000000U) == background; }));
+            for (int x = 0; x < shot.width(); ++x) {
+                shown += static_cast<int>((shot.pixel(x, y) | 0xff000000U) == (background | 0xff000000U));
+            }
         }
         QVERIFY2(shown > rowPixels / 2,
             qPrintable(QString("the screen shows %1 pixels of the window's background, its row of controls takes %2")
