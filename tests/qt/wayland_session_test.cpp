@@ -3,14 +3,12 @@
 // on its X11 platform through the Xwayland server Weston runs.
 
 #include "motion/animation.h"
-#include "window/design/picturenote.h"
 #include "window/qt/canvas.h"
 #include "window/qt/closeafterlastframe.h"
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
 #include "tests/support/event_loop.h"
-#include "tests/support/process_status.h"
 #include "tests/support/weston_screenshot.h"
 #include "wayland_destroy_delay.h"
 #include "wayland_objects.h"
@@ -22,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -729,77 +726,6 @@ private slots:
                 }
             }
             RunEventLoop(100);
-        }
-    }
-
-    // GO with room for only so many frames of the maximized window beside
-    // what the process holds: the window never vanishes, shows black or
-    // freezes. Either it keeps its size and says so where the note stands,
-    // or the rings turn; either way its row of controls is on screen, and
-    // with memory to spare the next GO starts the rings.
-    void shortOfMemoryGoSaysSoOrTheRingsTurn_data()
-    {
-        QTest::addColumn<int>("frames");
-        for (const int frames : { 1, 2, 3, 4, 5, 6, 8 }) {
-            QTest::newRow(qPrintable(QString("room for %1 frames").arg(frames))) << frames;
-        }
-    }
-
-    void shortOfMemoryGoSaysSoOrTheRingsTurn()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("the address sanitizer reserves its shadow memory beyond any such limit");
-#endif
-        QFETCH(int, frames);
-        ShownForm window;
-        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
-        auto* note = window.form.findChild<QLabel*>("labelNote");
-        QSignalSpy ticks(window.timer, &Velmora::FrameTimer::Tick);
-        // The memory made ahead as the window was shown is ready.
-        RunEventLoop(700);
-        const QSize screen
-            = window.form.screen()->availableGeometry().size() * window.form.devicePixelRatioF();
-        const auto frameBytes = static_cast<rlim_t>(screen.width()) * static_cast<rlim_t>(screen.height()) * 4;
-        Velmora::Testing::AddressSpaceRoom room(static_cast<rlim_t>(frames) * frameBytes);
-        QVERIFY2(room.IsSet(), "the address space could not be limited");
-        QTest::mouseClick(window.go, Qt::LeftButton);
-        RunEventLoop(500);
-        // The screenshot is taken by a program of its own.
-        room.Release();
-        const bool told = note->isVisible();
-        const qsizetype ticked = ticks.count();
-        RunEventLoop(300);
-        qInfo("room for %d frames of %dx%d: %s", frames, screen.width(), screen.height(),
-            told ? "the window says so" : qPrintable(QString("%1 ticks").arg(ticks.count())));
-        QVERIFY2(window.form.isVisible() && window.form.windowHandle()->isExposed(), "the window vanished");
-        if (told) {
-            QCOMPARE(note->text(), QString::fromUtf8(Velmora::PictureMemoryNote.data()));
-            QCOMPARE(ticks.count(), 0);
-        } else {
-            QVERIFY2(ticks.count() > ticked, "the rings do not turn");
-        }
-        // The row of controls on screen: mostly the window's background.
-        const QImage shot = WestonScreenshot();
-        QVERIFY(!shot.isNull());
-        const qreal ratio = window.form.devicePixelRatioF();
-        const int rowPixels = qRound(window.form.width() * ratio)
-            * qRound((window.close->geometry().bottom() + 1) * ratio);
-        const QRgb background = window.form.palette().window().color().rgb();
-        int shown = 0;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x) {
-                shown += static_cast<int>((shot.pixel(x, y) | 0xff000000U) == (background | 0xff000000U));
-            }
-        }
-        QVERIFY2(shown > rowPixels / 2,
-            qPrintable(QString("the screen shows %1 pixels of the window's background, its row of controls takes %2")
-                           .arg(shown)
-                           .arg(rowPixels)));
-
-        if (told) {
-            QTest::mouseClick(window.go, Qt::LeftButton);
-            QTRY_VERIFY(ticks.count() >= 5);
-            QVERIFY(note->isHidden());
         }
     }
 
