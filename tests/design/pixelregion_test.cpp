@@ -117,6 +117,34 @@ TEST(PaintShapesClipped, EveryPixelAsTheWholePaintLeavesIt)
         PaintShapes(shapes, inRegion.Buffer(), Colours, region);
         ASSERT_EQ(Difference(inRegion, expectedInRegion), "") << "case " << c << " on " << width << " x " << height
                                                               << ", a region of " << region.Rects().size();
+
+        // The same region with a rectangle that may reach off the canvas,
+        // each rectangle painted into a block of its own, which starts as
+        // the whole paint's image did: every pixel on the canvas as the
+        // whole paint leaves it, every other one and the pixels after the
+        // blocks untouched.
+        region.Add({ between(-6, width), between(-6, height), between(1, width + 6), between(1, height + 6) });
+        std::vector<std::uint32_t> packed(static_cast<std::size_t>(region.Area()) + 8, Testing::Untouched);
+        PaintShapesPacked(shapes, width, height, Colours, region, packed);
+        std::size_t at = 0;
+        for (const PixelRect& rect : region.Rects()) {
+            for (int py = rect.y; py < rect.y + rect.height; ++py) {
+                for (int px = rect.x; px < rect.x + rect.width; ++px, ++at) {
+                    const bool onCanvas = px >= 0 && px < width && py >= 0 && py < height;
+                    const std::uint32_t want = onCanvas
+                        ? whole.pixels.at((static_cast<std::size_t>(py) * static_cast<std::size_t>(width))
+                            + static_cast<std::size_t>(px))
+                        : Testing::Untouched;
+                    ASSERT_EQ(packed.at(at), want) << "case " << c << " on " << width << " x " << height
+                                                   << ", pixel " << px << ", " << py << " of the rectangle at "
+                                                   << rect.x << ", " << rect.y << ", " << rect.width << " x "
+                                                   << rect.height;
+                }
+            }
+        }
+        for (; at < packed.size(); ++at) {
+            ASSERT_EQ(packed.at(at), Testing::Untouched) << "case " << c << ": written after the blocks";
+        }
     }
 }
 

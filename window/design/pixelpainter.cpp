@@ -336,6 +336,15 @@ std::vector<std::int64_t> BandEdges(const std::vector<PreparedShape*>& shapes, c
     return edges;
 }
 
+// Where the painted pixels go: pixel (px, py) at
+// first + (py - top) * stride + (px - left).
+struct PixelTarget {
+    std::uint32_t* first;
+    std::int64_t left;
+    std::int64_t top;
+    std::ptrdiff_t stride;
+};
+
 // The shapes prepared once for every clip within `bounds`: ellipses of one
 // size share their rows' half-widths across the clips too.
 class PreparedShapes {
@@ -347,7 +356,7 @@ public:
     }
 
     // Paints the pixels of the clip, which lies within the bounds.
-    void Paint(const PixelBuffer& buffer, const PixelColours& colours, const Clip& clip);
+    void Paint(const PixelTarget& target, const PixelColours& colours, const Clip& clip);
 
 private:
     std::vector<PreparedShape> shapes_;
@@ -355,7 +364,7 @@ private:
     std::vector<SharedHalfWidths> sharedHalfWidths_;
 };
 
-void PreparedShapes::Paint(const PixelBuffer& buffer, const PixelColours& colours, const Clip& clip)
+void PreparedShapes::Paint(const PixelTarget& target, const PixelColours& colours, const Clip& clip)
 {
     std::vector<PreparedShape*> inClip;
     inClip.reserve(shapes_.size());
@@ -399,11 +408,11 @@ void PreparedShapes::Paint(const PixelBuffer& buffer, const PixelColours& colour
                     PaintOver(pieces, scratch, span);
                 }
             }
-            // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-            std::uint32_t* const row = buffer.pixels + (static_cast<std::ptrdiff_t>(py) * buffer.stride);
+            const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(py - target.top) * target.stride;
             for (const Span& piece : pieces) {
                 // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-                writer.Add(row + piece.left, static_cast<std::size_t>(piece.right - piece.left), piece.colour);
+                writer.Add(target.first + (row + static_cast<std::ptrdiff_t>(piece.left - target.left)),
+                    static_cast<std::size_t>(piece.right - piece.left), piece.colour);
             }
         }
     }
@@ -422,7 +431,7 @@ void PaintShapes(
 {
     const std::optional<Clip> inBuffer = InBuffer(clip, buffer);
     if (inBuffer) {
-        PreparedShapes(shapes, *inBuffer).Paint(buffer, colours, *inBuffer);
+        PreparedShapes(shapes, *inBuffer).Paint({ buffer.pixels, 0, 0, buffer.stride }, colours, *inBuffer);
     }
 }
 
@@ -436,8 +445,27 @@ void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, 
     PreparedShapes prepared(shapes, *bounds);
     for (const PixelRect& rect : region.Rects()) {
         if (const std::optional<Clip> clip = InBuffer(rect, buffer)) {
-            prepared.Paint(buffer, colours, *clip);
+            prepared.Paint({ buffer.pixels, 0, 0, buffer.stride }, colours, *clip);
         }
+    }
+}
+
+void PaintShapesPacked(std::span<const FrameShape> shapes, int width, int height, const PixelColours& colours,
+    const PixelRegion& region, std::span<std::uint32_t> packed)
+{
+    // The canvas, for its bounds alone: nothing is written through it.
+    const PixelBuffer canvas{ packed.data(), width, height, width };
+    const std::optional<Clip> bounds = InBuffer(region.Bounds(), canvas);
+    if (!bounds || packed.size() < static_cast<std::size_t>(region.Area())) {
+        return;
+    }
+    PreparedShapes prepared(shapes, *bounds);
+    std::size_t at = 0;
+    for (const PixelRect& rect : region.Rects()) {
+        if (const std::optional<Clip> clip = InBuffer(rect, canvas)) {
+            prepared.Paint({ packed.subspan(at).data(), rect.x, rect.y, rect.width }, colours, *clip);
+        }
+        at += static_cast<std::size_t>(rect.Area());
     }
 }
 

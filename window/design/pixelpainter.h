@@ -83,5 +83,13 @@ void PaintShapes(
 // The same, on the pixels of the region alone.
 void PaintShapes(std::span<const FrameShape> shapes, const PixelBuffer& buffer, const PixelColours& colours,
     const PixelRegion& region);
+// The pixels of the region's rectangles on a width x height canvas, each
+// rectangle in a block of its own: in `packed`, one rectangle after another
+// in the region's order, each row by row with no gap between rows. Each pixel
+// of the canvas ends as the whole paint leaves it there. Pixels of a
+// rectangle that lie off the canvas, or that no shape covers, are not
+// written. Nothing is painted unless `packed` holds region.Area() pixels.
+void PaintShapesPacked(std::span<const FrameShape> shapes, int width, int height, const PixelColours& colours,
+    const PixelRegion& region, std::span<std::uint32_t> packed);
 
 } // namespace Velmora
