@@ -118,7 +118,11 @@ export function firstRowNotCanvas(shot, canvas, pixels) {
 // each tick's copy onto a canvas (the putImageData calls of one frame
 // callback: one for each rectangle that changed) with the frame it happened
 // in, how many rectangles and pixels it put, and, when asked, a hash of the
-// whole image it put them from (32-bit FNV-1a over the bytes).
+// canvas's pixels once the callback is over (32-bit FNV-1a over the bytes).
+// The hash is taken of a mirror of the canvas that every putImageData is
+// also made on, as the canvas makes it, rather than of the canvas itself,
+// which the browser would have to read back at every frame; a new canvas,
+// or one of another size, starts a mirror of zeros.
 export function recorder(hashPixels) {
   const frames = [];
   const puts = [];
@@ -126,13 +130,39 @@ export function recorder(hashPixels) {
   // The frame callback running, counted from 1; 0 outside them.
   let callbacks = 0;
   let running = 0;
+  const mirrors = new WeakMap();
+  let lastMirror = null;
+  const mirrorOf = (canvas) => {
+    let mirror = mirrors.get(canvas);
+    if (!mirror || mirror.width !== canvas.width || mirror.height !== canvas.height) {
+      mirror = { width: canvas.width, height: canvas.height, data: new Uint8ClampedArray(canvas.width * canvas.height * 4) };
+      mirrors.set(canvas, mirror);
+    }
+    return mirror;
+  };
+  // putImageData(image, dx, dy[, sx, sy, sw, sh]) on the mirror: the image's
+  // rectangle, clipped to the image and the canvas, lands at (dx + x, dy + y).
+  const putOn = (mirror, image, dx, dy, sx = 0, sy = 0, sw = image.width, sh = image.height) => {
+    const left = Math.max(sx, 0, -dx);
+    const top = Math.max(sy, 0, -dy);
+    const right = Math.min(sx + sw, image.width, mirror.width - dx);
+    const bottom = Math.min(sy + sh, image.height, mirror.height - dy);
+    for (let y = top; y < bottom; ++y) {
+      const from = (y * image.width + left) * 4;
+      mirror.data.set(image.data.subarray(from, from + (right - left) * 4), ((y + dy) * mirror.width + left + dx) * 4);
+    }
+  };
   const request = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) => request((time) => {
     current = time;
     running = ++callbacks;
     const start = performance.now();
     callback(time);
-    puts.length && puts[puts.length - 1].callback === running && (puts[puts.length - 1].ms = performance.now() - start);
+    const last = puts[puts.length - 1];
+    if (last && last.callback === running) {
+      last.ms = performance.now() - start;
+      if (hashPixels && lastMirror) last.hash = fnv(lastMirror.data);
+    }
     running = 0;
   });
   const everyFrame = (time) => { frames.push(time); request(everyFrame); };
@@ -147,6 +177,10 @@ export function recorder(hashPixels) {
     const start = performance.now();
     put.call(this, image, ...rest);
     const putMs = performance.now() - start;
+    if (hashPixels) {
+      lastMirror = mirrorOf(this.canvas);
+      putOn(lastMirror, image, ...rest);
+    }
     const pixels = rest.length >= 6 ? rest[4] * rest[5] : image.width * image.height;
     const last = puts[puts.length - 1];
     if (running !== 0 && last && last.callback === running) {
@@ -154,7 +188,7 @@ export function recorder(hashPixels) {
       last.rects += 1;
       last.pixels += pixels;
     } else {
-      puts.push({ frame: current, callback: running, hash: hashPixels ? fnv(image.data) : '', putMs, rects: 1, pixels });
+      puts.push({ frame: current, callback: running, hash: '', putMs, rects: 1, pixels });
     }
   };
   // How many browser frames had begun when each click came.

@@ -70,6 +70,10 @@ bool velmora_canvas_kept();
 // of its size.
 void velmora_put_pixels(
     const std::uint32_t* pixels, int width, int height, const Velmora::PixelRect* rects, int count);
+// Copies the `count` rectangles onto the canvas image, each from a block of
+// its own: RGBA bytes from `pixels` in this module's memory, one rectangle
+// after another, each row by row with no gap between rows.
+void velmora_put_packed(const std::uint32_t* pixels, const Velmora::PixelRect* rects, int count);
 void velmora_release_canvas_image();
 
 // Ticks come at the page's next frames while requested.

@@ -239,6 +239,21 @@ mergeInto(LibraryManager.library, {
     page.restored = false;
   },
 
+  velmora_put_packed__deps: ['$VelmoraPage'],
+  velmora_put_packed: function (pixels, rects, count) {
+    var page = VelmoraPage;
+    for (var at = rects >> 2, end = at + 4 * count, from = pixels; at < end; at += 4) {
+      var width = HEAP32[at + 2];
+      var height = HEAP32[at + 3];
+      var bytes = width * height * 4;
+      var block = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, from, bytes), width, height);
+      page.context.putImageData(block, HEAP32[at], HEAP32[at + 1]);
+      from += bytes;
+    }
+    page.copiedAtRatio = window.devicePixelRatio;
+    page.restored = false;
+  },
+
   velmora_release_canvas_image__deps: ['$VelmoraPage'],
   velmora_release_canvas_image: function () {
     var canvas = VelmoraPage.elements[4];

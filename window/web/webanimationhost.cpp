@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -137,6 +138,8 @@ bool WebAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int h
         offscreen_.reset();
         offscreenPixels_ = 0;
         offscreenHeld_.Forget();
+        packed_.reset();
+        packedPixels_ = 0;
         if (pixels <= SIZE_MAX / sizeof(std::uint32_t)) {
             // Not operator new, which without exceptions ends the module
             // where the memory cannot grow, even the non-throwing one.
@@ -152,9 +155,28 @@ bool WebAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int h
     }
     offscreenWidth_ = width;
     offscreenHeight_ = height;
-    PaintShapes(shapes, { offscreen_.get(), width, height, width }, RgbaBytesColours(),
-        offscreenHeld_.Update(shapes, width, height));
+    // Painted where the canvas needs it, as it is copied.
     painted_ = shapes;
+    return true;
+}
+
+bool WebAnimationHost::HavePackedRoom(long long pixels)
+{
+    const auto frame = static_cast<long long>(offscreenPixels_);
+    if (pixels > frame / 4) {
+        return false;
+    }
+    const auto wanted = static_cast<std::size_t>(pixels);
+    if (wanted > packedPixels_) {
+        packed_.reset();
+        packedPixels_ = 0;
+        // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
+        packed_.reset(static_cast<std::uint32_t*>(std::malloc(wanted * sizeof(std::uint32_t))));
+        if (!packed_) {
+            return false;
+        }
+        packedPixels_ = wanted;
+    }
     return true;
 }
 
@@ -171,8 +193,17 @@ void WebAnimationHost::CopyOffscreenToCanvas()
         canvasHeld_.Forget();
     }
     const PixelRegion region = canvasHeld_.Update(painted_, offscreenWidth_, offscreenHeight_);
-    velmora_put_pixels(offscreen_.get(), offscreenWidth_, offscreenHeight_, region.Rects().data(),
-        static_cast<int>(region.Rects().size()));
+    const std::span<const PixelRect> rects = region.Rects();
+    if (HavePackedRoom(region.Area())) {
+        PaintShapesPacked(painted_, offscreenWidth_, offscreenHeight_, RgbaBytesColours(), region,
+            { packed_.get(), packedPixels_ });
+        velmora_put_packed(packed_.get(), rects.data(), static_cast<int>(rects.size()));
+        return;
+    }
+    PaintShapes(painted_, { offscreen_.get(), offscreenWidth_, offscreenHeight_, offscreenWidth_ }, RgbaBytesColours(),
+        offscreenHeld_.Update(painted_, offscreenWidth_, offscreenHeight_));
+    velmora_put_pixels(
+        offscreen_.get(), offscreenWidth_, offscreenHeight_, rects.data(), static_cast<int>(rects.size()));
 }
 
 // The browser shows the canvas's new pixels with the frame whose callback
@@ -211,6 +242,8 @@ void WebAnimationHost::Release()
     offscreenHeld_.Forget();
     offscreenWidth_ = 0;
     offscreenHeight_ = 0;
+    packed_.reset();
+    packedPixels_ = 0;
 }
 
 } // namespace Velmora

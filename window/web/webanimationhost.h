@@ -57,6 +57,8 @@ private:
     // Says where the step note stands that the picture cannot be made, and
     // why.
     void ReportPictureNotMade(std::string_view why);
+    // Room for `pixels` in the packed blocks, where they are few enough.
+    bool HavePackedRoom(long long pixels);
     // The browser language's separators, asked for once, when first needed.
     const NumberConventions& User();
 
@@ -78,8 +80,16 @@ private:
     // as they stand at the end of the frame's callback.
     HeldFrame offscreenHeld_;
     HeldFrame canvasHeld_;
-    // The frame last painted off-screen, for the copy onto the canvas.
+    // The frame of the tick, painted onto the canvas where it changed.
     Frame painted_{};
+    // A tick's changed rectangles, each painted into a block of its own and
+    // put from there: painting a few thousand short rows scattered over a
+    // frame-sized image waits on memory for most of its time, where these
+    // blocks lie together. Kept across ticks, grown to the largest region
+    // put this way, at most a quarter of the frame; a larger region goes
+    // through the off-screen image.
+    std::unique_ptr<std::uint32_t, decltype(&std::free)> packed_{ nullptr, &std::free };
+    std::size_t packedPixels_ = 0;
     // The note for the step text ParseNumber last refused, from that one
     // reading: ReportStepText follows it with no edit in between.
     std::string refusalNote_;
