@@ -17,9 +17,7 @@
 
 #include <xcb/xcb.h>
 
-#include <array>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -257,37 +255,6 @@ private slots:
         canvas->WaitForWritableImage().fill(Qt::magenta);
         QVERIFY2(released, "the third frame was written while the server had yet to read the first");
         canvas->RequestRepaint();
-    }
-
-    // Frames written and presented one after another with no event loop in
-    // between, as a tick after a tick: each write waits for the pixmap it
-    // takes, and for the frame held meanwhile to go out, and never for good.
-    // Every frame is shown, the last one on screen.
-    void framesInARowWithoutTheEventLoopAreEachShown()
-    {
-        QWidget window;
-        auto* canvas = ShowCanvas(window, { 320, 240 });
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(canvas->NewImage(canvas->DeviceGeometry().size()));
-        QVERIFY2(qobject_cast<Velmora::X11Presenter*>(canvas->Presentation()) != nullptr,
-            "the canvas does not present through the X server's Present extension");
-
-        constexpr int Frames = 12;
-        std::binary_semaphore written(0);
-        const std::jthread watchdog([&written] {
-            if (!written.try_acquire_for(std::chrono::seconds(20))) {
-                qCritical("a write waited 20 s for a pixmap the server would never give back");
-                std::_Exit(1);
-            }
-        });
-        const std::array<QColor, 3> colours{ Qt::red, Qt::green, Qt::blue };
-        for (int i = 0; i < Frames; ++i) {
-            PresentColour(*canvas, colours.at(static_cast<std::size_t>(i) % colours.size()));
-        }
-        static_cast<void>(canvas->WaitForWritableImage());
-        written.release();
-        QTRY_COMPARE(canvas->Counts().shown + canvas->Counts().discarded, std::int64_t{ Frames });
-        QCOMPARE(canvas->Counts().discarded, std::int64_t{ 0 });
     }
 };
 

@@ -177,10 +177,8 @@ QImage& X11Presenter::WaitForWritableImage()
     }
     const std::size_t next = 1 - latest_;
     // The server says when it has done reading a pixmap; until then its
-    // pixels must stay as they were presented. Its report that the frame
-    // was shown, which may come after, sends the frame held meanwhile: the
-    // next write must not find it still held.
-    while (frames_.at(next)->busy || (frameOnItsWay_ && onItsWay_ == next)) {
+    // pixels must stay as they were presented.
+    while (frames_.at(next)->busy) {
         const XcbOwned<xcb_generic_event_t> event(xcb_wait_for_event(x11_->Get()));
         if (event == nullptr) {
             // The connection is gone: nothing will read the pixmap again.
