@@ -11,16 +11,12 @@ FrameTimer::FrameTimer(Canvas& canvas)
     , canvas_(canvas)
 {
     connect(&canvas_.Top(), &TopWindow::ShownMayHaveChanged, this, &FrameTimer::AtShownMayHaveChanged);
-    restOfInterval_.setSingleShot(true);
-    restOfInterval_.setTimerType(Qt::PreciseTimer);
-    connect(&restOfInterval_, &QTimer::timeout, this, [this] { TickAt(earlyFrame_); });
 }
 
 void FrameTimer::Start()
 {
     active_ = true;
     started_ = std::chrono::steady_clock::now();
-    restOfInterval_.stop();
     Presenter* presenter = canvas_.Presentation();
     if (presenter != presenter_) {
         if (!presenter_.isNull()) {
@@ -38,7 +34,6 @@ void FrameTimer::Stop()
 {
     active_ = false;
     waitingToBeShown_ = false;
-    restOfInterval_.stop();
 }
 
 void FrameTimer::WaitForNextFrame()
@@ -58,22 +53,9 @@ void FrameTimer::AtDisplayFrame(std::int64_t frame)
     if (!active_) {
         return;
     }
-    const auto early = started_ + interval_ - std::chrono::steady_clock::now();
-    if (early > std::chrono::steady_clock::duration::zero() && canvas_.Top().IsShown()) {
-        earlyFrame_ = frame;
-        restOfInterval_.start(std::chrono::ceil<std::chrono::milliseconds>(early));
-        return;
-    }
-    TickAt(frame);
-}
-
-void FrameTimer::TickAt(std::int64_t frame)
-{
-    if (!active_) {
-        return;
-    }
-    // No frame of a window nobody sees is a tick's.
-    if (!canvas_.Top().IsShown()) {
+    // A frame that comes sooner than an interval after the start is not
+    // the tick's; nor is one of a window nobody sees.
+    if (std::chrono::steady_clock::now() - started_ < interval_ || !canvas_.Top().IsShown()) {
         WaitForNextFrame();
         return;
     }

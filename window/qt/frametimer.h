@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
@@ -16,9 +15,6 @@ class Presenter;
 // frame: after a start, the next tick comes at the first frame of the display
 // that is at least one interval later. A tick that takes longer than a frame
 // makes the next one wait for the following frame; ticks never pile up.
-// Where the presenter names the next frame before the interval is over (it
-// may paint a frame ahead), the tick for that frame waits out the rest of
-// the interval.
 //
 // The display frames are those of the canvas's presenter: the display's own
 // where the window system reports them. While the window is not shown
@@ -48,7 +44,6 @@ private:
     void AtDisplayFrame(std::int64_t frame);
     void WaitForNextFrame();
     void AtShownMayHaveChanged();
-    void TickAt(std::int64_t frame);
 
     Canvas& canvas_;
     std::chrono::milliseconds interval_{ 0 };
@@ -57,9 +52,6 @@ private:
     std::chrono::steady_clock::time_point started_;
     QPointer<Presenter> presenter_;
     std::int64_t lastTickFrame_ = 0;
-    // The rest of the interval, for a frame named before it was over.
-    QTimer restOfInterval_;
-    std::int64_t earlyFrame_ = 0;
 };
 
 } // namespace Velmora

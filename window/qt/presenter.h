@@ -59,9 +59,7 @@ public:
 
     // Asks for one DisplayFrame, at the next frame the display shows: the
     // one that shows what was presented last, or the next refresh when
-    // nothing is on its way. A presenter that can hold the next frame while
-    // one is on its way reports at once instead, with the frame the next
-    // one will be due at.
+    // nothing is on its way.
     virtual void RequestDisplayFrame() = 0;
 
     [[nodiscard]] virtual DisplayCounts Counts() const { return counts_; }

@@ -10,8 +10,6 @@
 
 #include <xcb/present.h>
 
-#include <algorithm>
-
 namespace Velmora {
 
 namespace {
@@ -19,19 +17,6 @@ namespace {
 // The divisor that makes a target already reached mean the next refresh
 // (remainder 0: every refresh matches).
 constexpr std::uint64_t NextRefresh = 1;
-
-// Both regions' pixels, or the whole canvas where they do not fit in one.
-PixelRegion Joined(const PixelRegion& first, const PixelRegion& second, QSize size)
-{
-    if (first.Rects().size() + second.Rects().size() > PixelRegion::Capacity) {
-        return PixelRegion::Whole(size.width(), size.height());
-    }
-    PixelRegion joined = first;
-    for (const PixelRect& rect : second.Rects()) {
-        joined.Add(rect);
-    }
-    return joined;
-}
 
 } // namespace
 
@@ -95,9 +80,6 @@ X11Presenter::X11Presenter(QWidget& canvas, std::unique_ptr<X11Connection> x11)
     queued_.setSingleShot(true);
     queued_.setInterval(0);
     connect(&queued_, &QTimer::timeout, this, &X11Presenter::ReadEvents);
-    reportSoon_.setSingleShot(true);
-    reportSoon_.setInterval(0);
-    connect(&reportSoon_, &QTimer::timeout, this, &X11Presenter::ReportFrameIfAsked);
     updateRegion_ = UpdateRegion::Create(*x11_);
 }
 
@@ -125,11 +107,6 @@ std::optional<X11FrameStock::Made> X11Presenter::Recycle(QSize size)
         return std::nullopt;
     }
     xcb_connection_t* connection = x11_->Get();
-    // A frame of this start that the server has not been given never will.
-    if (held_ && !(frameOnItsWay_ && onItsWay_ == held_->frame)) {
-        frames_.at(held_->frame)->busy = false;
-    }
-    held_.reset();
     // A frame still to be shown would show the next start's pixels.
     for (const std::unique_ptr<FramePixmap>& frame : frames_) {
         while (frame->busy) {
@@ -205,60 +182,34 @@ bool X11Presenter::Present(QPoint at, const PixelRegion& changed)
     }
     FramePixmap& frame = *frames_.at(latest_);
     frame.Upload();
-    frame.busy = true;
-    latestPresented_ = true;
-    if (frameOnItsWay_) {
-        // Presented for the refresh after the one on its way, which is known
-        // once that one is shown. A frame held already is replaced: every
-        // pixel either changed is sent.
-        if (held_) {
-            held_ = HeldPresent{ latest_, at, Joined(held_->changed, changed, frame.Image().size()) };
-        } else {
-            held_ = HeldPresent{ latest_, at, changed };
-        }
-        return true;
-    }
-    Send(latest_, at, changed);
-    return true;
-}
-
-void X11Presenter::Send(std::size_t frame, QPoint at, const PixelRegion& changed)
-{
     // The server copies only the changed pixels into the window, which
     // holds the previous frame everywhere else.
     const xcb_xfixes_region_t update
         = presentedOnce_ && updateRegion_ != nullptr ? updateRegion_->Hold(changed) : XCB_NONE;
     presentedOnce_ = true;
-    onItsWayFor_ = refreshes_.PresentFrame();
     // The refresh after the previous frame's. A frame that comes too late
     // for it waits for the next refresh boundary: with a divisor of one the
     // server never shows it at once, mid-refresh, which without one it does
     // for a target it counts as reached (on Xvfb, whose counter turns half a
     // refresh before the refresh itself, and on a server that copies).
-    xcb_present_pixmap(x11_->Get(), window_, frames_.at(frame)->Id(), ++serial_, XCB_NONE, update,
+    xcb_present_pixmap(x11_->Get(), window_, frame.Id(), ++serial_, XCB_NONE, update,
         static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), XCB_NONE, XCB_NONE, XCB_NONE,
-        XCB_PRESENT_OPTION_NONE, onItsWayFor_, NextRefresh, 0, 0, nullptr);
+        XCB_PRESENT_OPTION_NONE, refreshes_.PresentFrame(), NextRefresh, 0, 0, nullptr);
     xcb_flush(x11_->Get());
+    frame.busy = true;
+    latestPresented_ = true;
     frameOnItsWay_ = true;
-    onItsWay_ = frame;
-    nextAsked_ = false;
     // Sending may have read events while the socket was full, which it will
     // not announce again.
     queued_.start();
+    return true;
 }
 
 void X11Presenter::RequestDisplayFrame()
 {
     frameAsked_ = true;
     WatchWindow();
-    if (held_ || refreshOnItsWay_ || window_ == 0) {
-        return;
-    }
-    if (frameOnItsWay_) {
-        // The next frame may be painted now, into the other pixmap.
-        if (!nextAsked_) {
-            reportSoon_.start();
-        }
+    if (frameOnItsWay_ || refreshOnItsWay_ || window_ == 0) {
         return;
     }
     // The next refresh of the window's display, at its boundary: without a
@@ -328,7 +279,6 @@ void X11Presenter::Handle(const xcb_generic_event_t& event)
 
 void X11Presenter::Completed(std::uint32_t kind, std::uint8_t mode, std::uint64_t msc)
 {
-    lastRefresh_ = msc;
     if (kind == XCB_PRESENT_COMPLETE_KIND_PIXMAP) {
         frameOnItsWay_ = false;
         if (mode == XCB_PRESENT_COMPLETE_MODE_SKIP) {
@@ -336,32 +286,19 @@ void X11Presenter::Completed(std::uint32_t kind, std::uint8_t mode, std::uint64_
         } else {
             refreshes_.FrameShown(msc);
         }
-        if (held_) {
-            const HeldPresent held = *held_;
-            held_.reset();
-            Send(held.frame, held.at, held.changed);
-        }
     } else {
         refreshOnItsWay_ = false;
         refreshes_.RefreshReported(msc);
     }
-    ReportFrameIfAsked();
+    ReportFrameIfAsked(msc);
 }
 
-void X11Presenter::ReportFrameIfAsked()
+void X11Presenter::ReportFrameIfAsked(std::uint64_t msc)
 {
-    if (!frameAsked_ || held_ || refreshOnItsWay_ || (frameOnItsWay_ && nextAsked_)) {
-        return;
+    if (frameAsked_ && !frameOnItsWay_ && !refreshOnItsWay_) {
+        frameAsked_ = false;
+        emit DisplayFrame(static_cast<std::int64_t>(msc));
     }
-    frameAsked_ = false;
-    if (!frameOnItsWay_) {
-        emit DisplayFrame(static_cast<std::int64_t>(lastRefresh_));
-        return;
-    }
-    // The refresh the next frame will be due at, after the one on its way.
-    nextAsked_ = true;
-    const std::uint64_t due = std::max(onItsWayFor_, lastRefresh_ + 1) + 1;
-    emit DisplayFrame(static_cast<std::int64_t>(due));
 }
 
 } // namespace Velmora

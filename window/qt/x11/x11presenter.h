@@ -25,12 +25,6 @@ class X11Connection;
 // refresh after the previous frame's, and the server's report that it was
 // shown, with the refresh counter, is the display frame that paces the
 // animation.
-//
-// The next frame is painted while the previous one is on its way, and held
-// in its pixmap until the server reports the previous one shown; it goes to
-// the server at once then. A large frame's paint then has a whole refresh,
-// beside the server's copy of the previous one, rather than what is left of
-// the refresh after that copy.
 class X11Presenter : public Presenter {
     Q_OBJECT
 
@@ -76,10 +70,7 @@ private:
     void ReadEvents();
     void Handle(const xcb_generic_event_t& event);
     void Completed(std::uint32_t kind, std::uint8_t mode, std::uint64_t msc);
-    // Hands the frame in the pixmap to the server, for the refresh after
-    // the last one shown.
-    void Send(std::size_t frame, QPoint at, const PixelRegion& changed);
-    void ReportFrameIfAsked();
+    void ReportFrameIfAsked(std::uint64_t msc);
 
     QWidget& canvas_;
     std::unique_ptr<X11Connection> x11_;
@@ -104,26 +95,9 @@ private:
     std::uint32_t serial_ = 0;
 
     RefreshAccount refreshes_;
-    // The last refresh the server reported, and the one the frame on its
-    // way was presented for (zero: the next there is).
-    std::uint64_t lastRefresh_ = 0;
-    std::uint64_t onItsWayFor_ = 0;
     bool frameOnItsWay_ = false;
-    std::size_t onItsWay_ = 0;
-    // A frame presented while another was on its way, waiting in its pixmap.
-    struct HeldPresent {
-        std::size_t frame = 0;
-        QPoint at;
-        PixelRegion changed;
-    };
-    std::optional<HeldPresent> held_;
-    // Whether the frame on its way has had the next one asked for already.
-    bool nextAsked_ = false;
     bool refreshOnItsWay_ = false;
     bool frameAsked_ = false;
-    // Reports a display frame from the event loop, never from inside the
-    // request.
-    QTimer reportSoon_;
 };
 
 } // namespace Velmora
