@@ -84,7 +84,7 @@ private:
     Frame painted_{};
     // A tick's changed rectangles, each painted into a block of its own and
     // put from there: painting a few thousand short rows scattered over a
-    // frame-sized image waits on memory for most of its time, where these
+    // frame-sized image waits on memory for much of its time, where these
     // blocks lie together. Kept across ticks, grown to the largest region
     // put this way, at most a quarter of the frame; a larger region goes
     // through the off-screen image.
