@@ -1,10 +1,10 @@
 // In-process timings: composing a frame, painting one against memset, one
 // tick of the real Qt host, a tick with its presentation at full HD and at
 // 3840 x 2160, and the floor a tick is held against: the C library filling
-// the pixels the tick must paint and copying them once, the two passes over
-// them that a tick must make. A tick after the first paints the changed
-// region; the first tick after a start paints the whole frame, and is
-// measured apart against the whole frame's floor.
+// the pixels the tick must paint, the one pass over them that a tick must
+// make. A tick after the first paints the pixels the canvas image lacks;
+// the first tick after a start paints the whole frame, and is measured
+// apart against the whole frame's floor.
 // `make bench` runs it on an X server (Xvfb), where a presentation sends the
 // frame to the server; elsewhere it runs on Qt's offscreen platform.
 
@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -43,28 +44,17 @@ using Velmora::Testing::Median;
 constexpr int FrameWidth = 1920;
 constexpr int FrameHeight = 1080;
 
-// Fill one frame-sized buffer with memset and copy it once with memcpy.
+// Fill one frame-sized buffer with memset.
 class Floor {
 public:
     explicit Floor(std::size_t pixels = static_cast<std::size_t>(FrameWidth) * FrameHeight)
-        : source_(pixels)
-        , target_(pixels)
+        : pixels_(pixels)
     {
     }
 
     void Run()
     {
-        Fill();
-        Copy();
-    }
-    void Fill()
-    {
-        std::memset(source_.data(), 0xFF, source_.size() * sizeof(std::uint32_t));
-        benchmark::ClobberMemory();
-    }
-    void Copy()
-    {
-        std::memcpy(target_.data(), source_.data(), source_.size() * sizeof(std::uint32_t));
+        std::memset(pixels_.data(), 0xFF, pixels_.size() * sizeof(std::uint32_t));
         benchmark::ClobberMemory();
     }
 
@@ -81,8 +71,7 @@ public:
     }
 
 private:
-    std::vector<std::uint32_t> source_;
-    std::vector<std::uint32_t> target_;
+    std::vector<std::uint32_t> pixels_;
 };
 
 double FloorSeconds(std::size_t pixels = static_cast<std::size_t>(FrameWidth) * FrameHeight)
@@ -101,46 +90,31 @@ double VsFloor(std::chrono::steady_clock::time_point start, const benchmark::Sta
     return seconds / static_cast<double>(state.iterations()) / FloorSeconds();
 }
 
-// The floor of a region: the C library filling its rectangles in one
-// frame-sized buffer and copying them into another, row by row.
+// The floor of a region: the C library filling its rectangles in a
+// frame-sized buffer, row by row.
 class RegionFloor {
 public:
     explicit RegionFloor(QSize frame)
         : width_(frame.width())
-        , source_(static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()))
-        , target_(source_.size())
+        , pixels_(static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()))
     {
     }
 
     void Fill(const Velmora::PixelRegion& region)
     {
-        ForEachRow(region, [](std::uint32_t* source, std::uint32_t* /*target*/, std::size_t bytes) {
-            std::memset(source, 0xFF, bytes);
-        });
-        benchmark::ClobberMemory();
-    }
-    void Copy(const Velmora::PixelRegion& region)
-    {
-        ForEachRow(region,
-            [](std::uint32_t* source, std::uint32_t* target, std::size_t bytes) { std::memcpy(target, source, bytes); });
-        benchmark::ClobberMemory();
-    }
-
-private:
-    template <typename Pass> void ForEachRow(const Velmora::PixelRegion& region, Pass pass)
-    {
         for (const Velmora::PixelRect& rect : region.Rects()) {
             const auto bytes = static_cast<std::size_t>(rect.width) * sizeof(std::uint32_t);
             for (int y = rect.y; y < rect.y + rect.height; ++y) {
                 const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)) + static_cast<std::size_t>(rect.x);
-                pass(&source_[at], &target_[at], bytes);
+                std::memset(&pixels_[at], 0xFF, bytes);
             }
         }
+        benchmark::ClobberMemory();
     }
 
+private:
     int width_;
-    std::vector<std::uint32_t> source_;
-    std::vector<std::uint32_t> target_;
+    std::vector<std::uint32_t> pixels_;
 };
 
 double ThreadCpuMs()
@@ -163,24 +137,26 @@ public:
     int ClientWidth() override { return frame_.width(); }
     int ClientHeight() override { return frame_.height() + CanvasTop(); }
 
-    // Processor time of a tick's three steps on the pixels, summed over the
-    // ticks since the last Reset, in milliseconds.
+    // Processor time of a tick's steps on the pixels, summed over the ticks,
+    // in milliseconds: painting the canvas image (the off-screen frame is
+    // painted where it is copied) and presenting it.
     struct Stages {
         double paint = 0.0;
-        double copy = 0.0;
         double present = 0.0;
     };
-    // The canvas image is white whole: the next tick copies the whole frame
-    // onto it. The off-screen image keeps its frame.
+    // The canvas image is white whole: the next tick paints the whole frame
+    // onto it.
     void ClearCanvasImage() override
     {
         QtAnimationHost::ClearCanvasImage();
-        copied_.Forget();
+        for (Velmora::HeldFrame& holds : canvasHolds_) {
+            holds.Forget();
+        }
     }
     bool PaintOffscreenFrame(const Velmora::Frame& shapes, int width, int height) override
     {
-        paintRegion_ = painted_.Update(shapes, width, height);
-        copyRegion_ = copied_.Update(shapes, width, height);
+        next_ = 1 - next_;
+        paintRegion_ = canvasHolds_.at(next_).Update(shapes, width, height);
         const double start = ThreadCpuMs();
         const bool painted = QtAnimationHost::PaintOffscreenFrame(shapes, width, height);
         stages_.paint += ThreadCpuMs() - start;
@@ -190,7 +166,7 @@ public:
     {
         const double start = ThreadCpuMs();
         QtAnimationHost::CopyOffscreenToCanvas();
-        stages_.copy += ThreadCpuMs() - start;
+        stages_.paint += ThreadCpuMs() - start;
     }
     void RequestCanvasRepaint() override
     {
@@ -200,18 +176,17 @@ public:
     }
     [[nodiscard]] const Stages& StageTimes() const { return stages_; }
     // The pixels that differ between the last tick's frame and the one the
-    // off-screen image held, and the one the canvas image held (the whole
-    // frame for a start's first tick).
+    // canvas image held (the whole frame for a start's first tick).
     [[nodiscard]] const Velmora::PixelRegion& PaintRegion() const { return paintRegion_; }
-    [[nodiscard]] const Velmora::PixelRegion& CopyRegion() const { return copyRegion_; }
 
 private:
     QSize frame_;
     Stages stages_;
-    Velmora::HeldFrame painted_;
-    Velmora::HeldFrame copied_;
+    // On X11 the canvas has two images, used in turn: each is brought from
+    // the frame of the tick before the last to the new one.
+    std::array<Velmora::HeldFrame, 2> canvasHolds_;
+    std::size_t next_ = 0;
     Velmora::PixelRegion paintRegion_;
-    Velmora::PixelRegion copyRegion_;
 };
 
 struct Window {
@@ -294,8 +269,7 @@ void BM_PaintShapes(benchmark::State& state)
 }
 BENCHMARK(BM_PaintShapes)->Args({ 1920, 1080 })->Args({ 3840, 2160 })->Unit(benchmark::kMillisecond);
 
-// One tick: compose, paint off-screen, copy to the canvas image, request a
-// repaint. vs_floor is the tick's time over the floor's.
+// One tick: compose, paint the canvas image, request a repaint. vs_floor is the tick's time over the floor's.
 void BM_Tick(benchmark::State& state)
 {
     Window window;
@@ -314,28 +288,25 @@ constexpr std::chrono::nanoseconds FramePeriod144Hz(1'000'000'000 / 144);
 // A tick with its presentation, at the given frame size, ticking at the pace
 // of a 144 Hz display (a 60 Hz display's refresh holds it back further). The
 // time is what the tick takes on the user-interface thread: composing,
-// painting off-screen, copying to the canvas image (after the screen has
-// taken the previous frame from it) and handing the frame to the window
+// painting the canvas image (after the screen has taken the previous frame
+// from it) and handing the frame to the window
 // system. on_screen_ms runs on until the window system holds the frame (on
 // X11, until the server has copied it to the window). cpu_ms is the median
 // processor time the tick's thread spent on a tick: on a busy machine the
 // wall time also holds the moments the thread waited for a processor, often
 // while the X server copied the previous request's frame.
 //
-// floor_ms is the median processor time of the floor of the tick's regions
-// (filling the pixels that differ from the previous tick's frame, and
-// copying the pixels that differ from the frame the canvas held; on average
-// `paint_share` and `copy_share` of the frame), run once after each tick's
-// frame is on screen,
-// before the next tick: the two take turns on the same thread, so they meet
+// floor_ms is the median processor time of the floor of the tick's region
+// (filling the pixels that differ from the frame the canvas image held; on
+// average `paint_share` of the frame), run once after each tick's frame is
+// on screen, before the next tick: the two take turns on the same thread, so they meet
 // the same load and find the caches as the other work (the X server's copy,
 // the other one's buffers) left them. Measured apart, minutes earlier or
 // later, the floor varies by half on this machine. cpu_vs_floor is cpu_ms
 // over floor_ms.
 //
 // With `first`, every tick is a start's first, after a start (not timed):
-// it copies the whole frame onto the cleared canvas image, and paints the
-// off-screen image where the first frame differs from the one it kept.
+// it paints the whole frame onto the cleared canvas image.
 void TickAndPresent(benchmark::State& state, bool first)
 {
     const QSize frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -344,11 +315,8 @@ void TickAndPresent(benchmark::State& state, bool first)
     auto nextFrame = std::chrono::steady_clock::now();
     double onScreen = 0.0;
     double paintShare = 0.0;
-    double copyShare = 0.0;
     std::vector<double> tickCpu;
     std::vector<double> floorCpu;
-    std::vector<double> fillCpu;
-    std::vector<double> floorCopyCpu;
     const double framePixels = static_cast<double>(frame.width()) * frame.height();
     for (auto _ : state) {
         if (first) {
@@ -372,28 +340,18 @@ void TickAndPresent(benchmark::State& state, bool first)
         state.SetIterationTime(std::chrono::duration<double>(ticked - start).count());
         onScreen += std::chrono::duration<double, std::milli>(shown - start).count();
         paintShare += static_cast<double>(window.host.PaintRegion().Area()) / framePixels;
-        copyShare += static_cast<double>(window.host.CopyRegion().Area()) / framePixels;
         const double floorStart = ThreadCpuMs();
         floor.Fill(window.host.PaintRegion());
-        const double filled = ThreadCpuMs();
-        floor.Copy(window.host.CopyRegion());
-        const double floorEnd = ThreadCpuMs();
-        floorCpu.push_back(floorEnd - floorStart);
-        fillCpu.push_back(filled - floorStart);
-        floorCopyCpu.push_back(floorEnd - filled);
+        floorCpu.push_back(ThreadCpuMs() - floorStart);
         nextFrame = std::max(nextFrame, std::chrono::steady_clock::now());
     }
     const auto ticks = static_cast<double>(state.iterations());
     state.counters["on_screen_ms"] = onScreen / ticks;
     state.counters["paint_share"] = paintShare / ticks;
-    state.counters["copy_share"] = copyShare / ticks;
     state.counters["paint_cpu_ms"] = window.host.StageTimes().paint / ticks;
-    state.counters["copy_cpu_ms"] = window.host.StageTimes().copy / ticks;
     state.counters["present_cpu_ms"] = window.host.StageTimes().present / ticks;
     state.counters["cpu_ms"] = Median(tickCpu);
     state.counters["floor_ms"] = Median(floorCpu);
-    state.counters["floor_fill_ms"] = Median(fillCpu);
-    state.counters["floor_copy_ms"] = Median(floorCopyCpu);
     state.counters["cpu_vs_floor"] = Median(tickCpu) / Median(floorCpu);
 }
 

@@ -195,7 +195,9 @@ bool QtAnimationHost::PaintOffscreenFrame(const Frame& shapes, int width, int he
         ReportNoMemoryForPicture();
         return false;
     }
-    PaintFrame(offscreen_, shapes, offscreenHolds_.Update(shapes, width, height));
+    // Painted where the copy puts it: straight into the canvas image where
+    // that has the off-screen image's layout, so a tick writes its changed
+    // pixels once.
     frame_ = shapes;
     frameSize_ = size;
     return true;
@@ -205,16 +207,16 @@ void QtAnimationHost::CopyOffscreenToCanvas()
 {
     QImage& canvas = widgets_.canvas.WaitForWritableImage();
     const PixelRegion changes = widgets_.canvas.ChangesToHold(frame_);
-    if (canvas.format() == offscreen_.format() && canvas.size() == offscreen_.size()
-        && canvas.bytesPerLine() == offscreen_.bytesPerLine()) {
-        CopyPixels(offscreen_, canvas, changes);
-    } else {
-        QPainter painter(&canvas);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const PixelRect& rect : changes.Rects()) {
-            const QRect area(rect.x, rect.y, rect.width, rect.height);
-            painter.drawImage(area.topLeft(), offscreen_, area);
-        }
+    if (canvas.format() == offscreen_.format() && canvas.size() == offscreen_.size()) {
+        PaintFrame(canvas, frame_, changes);
+        return;
+    }
+    PaintFrame(offscreen_, frame_, offscreenHolds_.Update(frame_, frameSize_.width(), frameSize_.height()));
+    QPainter painter(&canvas);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const PixelRect& rect : changes.Rects()) {
+        const QRect area(rect.x, rect.y, rect.width, rect.height);
+        painter.drawImage(area.topLeft(), offscreen_, area);
     }
 }
 
