@@ -1,8 +1,9 @@
 // The real program maximized on the current X display under openbox (make
 // bench runs it on screens of 1920 x 1080, 3840 x 2160 and 7680 x 4320),
 // seen from the X server: every frame it presents is read as it arrives
-// (XDamage's rectangles, XShm into a mirror of the canvas) and named exactly
-// by the tick whose frame it shows, and the server's refresh clock is
+// (XDamage's rectangles, XShm into a mirror of the canvas: where the next
+// ticks move, and a band of the rest that passes over the canvas in 64
+// frames) and named exactly by the tick whose frame it shows, and the server's refresh clock is
 // recorded beside it (Present NotifyMSC).
 // Reported per run: the share of refreshes that showed exactly one new frame,
 // none, or two or more; the program's own count of missed refreshes (from the
@@ -54,6 +55,10 @@ using Velmora::Testing::ProgramSession;
 // The step a user starts with: 200 ticks to a turn, every frame differs from
 // the one before, and the dots move as far as they do for a user.
 constexpr double Step = 0.01;
+
+// The looks it takes the reader's band to pass over the whole canvas: about
+// a second of frames.
+constexpr int BandsPerTurn = 64;
 
 void Line(const char* name, const QString& value)
 {
@@ -192,6 +197,10 @@ std::optional<Watched> Watch(
         std::cerr << "the X server offers no XDamage, XShm or Present\n";
         return std::nullopt;
     }
+    // Reading all of what the server reports drawn (one box around both
+    // rings for the program) would cost the server a copy of half the canvas
+    // a frame; where the ticks move and a band of the rest are read instead.
+    frames.ReadWhereTicksMove((area.height() + BandsPerTurn - 1) / BandsPerTurn);
     clock.Start();
     frames.Begin();
     start();

@@ -155,6 +155,29 @@ public:
         return named;
     }
 
+    // Where the frames of the `ahead` ticks after the one the mirror shows
+    // differ from it, a rectangle for each shape that moves (around its boxes
+    // in all of them); nothing when the mirror shows no tick's frame.
+    std::optional<std::vector<QRect>> MovingAhead(int ahead)
+    {
+        if (!held_ || *held_ < 0) {
+            return std::nullopt;
+        }
+        const Frame held = FrameOf(*held_);
+        std::vector<QRect> moving(held.size());
+        for (int tick = *held_ + 1; tick <= *held_ + ahead; ++tick) {
+            const Frame frame = FrameOf(tick);
+            for (std::size_t shape = 0; shape < held.size(); ++shape) {
+                if (held.at(shape) != frame.at(shape)) {
+                    moving[shape] |= Box(held.at(shape), mirror_.width, mirror_.height)
+                        | Box(frame.at(shape), mirror_.width, mirror_.height);
+                }
+            }
+        }
+        std::erase_if(moving, [](const QRect& rect) { return rect.isEmpty(); });
+        return moving;
+    }
+
 private:
     [[nodiscard]] QRect Whole() const { return { 0, 0, mirror_.width, mirror_.height }; }
 
@@ -315,6 +338,11 @@ struct PresentedFrames::Connection {
     std::vector<Drawn> unread;
     // The drawing operation being reported touched the area.
     bool touching = false;
+    // Rows in the band of the area read at each look beyond where the ticks
+    // move; 0 to read all that was drawn.
+    int bandRows = 0;
+    // The first row of the next look's band.
+    int bandTop = 0;
 
     // Takes in the drawing operations that touched the area among the events
     // already queued, or (reading) also those waiting on the connection:
@@ -395,9 +423,12 @@ struct PresentedFrames::Connection {
     // the mirror shows the screen as it was at one moment (after the last
     // read). Returns the number of drawings done after that moment, which
     // the next read takes in.
-    int ReadChanged(std::vector<ChangedRun>& changed)
+    // With a `focus`, what was drawn is read only there: the mirror is then
+    // taken to hold the screen elsewhere too.
+    int ReadChanged(std::vector<ChangedRun>& changed, const std::optional<std::vector<QRect>>& focus = std::nullopt)
     {
         changed.clear();
+        bool focused = mirrorKnown && focus.has_value();
         if (!mirrorKnown) {
             unread.assign(1, Drawn{ QRect(QPoint(0, 0), area.size()), 0 });
             mirrorKnown = true;
@@ -406,6 +437,12 @@ struct PresentedFrames::Connection {
         std::vector<Drawn> pending;
         pending.swap(unread);
         while (!pending.empty()) {
+            if (focused) {
+                Restrict(pending, *focus);
+                if (pending.empty()) {
+                    break;
+                }
+            }
             std::vector<QRect> rects;
             rects.reserve(pending.size());
             for (const Drawn& drawn : pending) {
@@ -430,11 +467,15 @@ struct PresentedFrames::Connection {
                 }
                 if (drawn.serial > readAt.back()) {
                     unread.push_back(drawn); // drawn after the last read
-                } else if (!(QRegion(drawn.rect) - readAfter).isEmpty()) {
-                    pending.push_back(drawn); // not all read after it was drawn
+                } else if (focused || !(QRegion(drawn.rect) - readAfter).isEmpty()) {
+                    // Not all read after it was drawn; or, focused, a tick
+                    // further than the focus reached the screen meanwhile.
+                    pending.push_back(drawn);
                 }
             }
             if (!pending.empty()) {
+                // The next pass reads all that was drawn.
+                focused = false;
                 // What was drawn after this pass's reads comes before the next's.
                 pending.insert(pending.end(), unread.begin(), unread.end());
                 unread.clear();
@@ -442,6 +483,33 @@ struct PresentedFrames::Connection {
             }
         }
         return later;
+    }
+
+    // Keeps what was drawn only where it meets `focus`.
+    static void Restrict(std::vector<Drawn>& drawn, const std::vector<QRect>& focus)
+    {
+        std::vector<Drawn> kept;
+        for (const Drawn& each : drawn) {
+            for (const QRect& rect : focus) {
+                const QRect meeting = rect & each.rect;
+                if (!meeting.isEmpty()) {
+                    kept.push_back({ meeting, each.serial });
+                }
+            }
+        }
+        drawn.swap(kept);
+    }
+
+    // The band of rows read at this look beyond where the ticks move; the
+    // next look reads the band below it.
+    QRect NextBand()
+    {
+        const QRect band(0, bandTop, area.width(), std::min(bandRows, area.height() - bandTop));
+        bandTop += bandRows;
+        if (bandTop >= area.height()) {
+            bandTop = 0;
+        }
+        return band;
     }
 
     // Leaves out rectangles that others hold.
@@ -525,6 +593,8 @@ PresentedFrames::~PresentedFrames()
 
 bool PresentedFrames::IsValid() const { return x_->damage != 0; }
 
+void PresentedFrames::ReadWhereTicksMove(int bandRows) { x_->bandRows = std::max(bandRows, 0); }
+
 const std::vector<std::uint32_t>& PresentedFrames::PresentationTimesMs() const { return x_->presentationTimesMs; }
 
 void PresentedFrames::Begin()
@@ -537,6 +607,14 @@ void PresentedFrames::Begin()
     x_->mirrorKnown = false;
     x_->clock.start();
 }
+
+namespace {
+
+// How many presentations may follow the last frame named for the next look
+// to read only where the ticks move.
+constexpr int MostTicksAhead = 2;
+
+} // namespace
 
 std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step, int likelyFirstTick)
 {
@@ -555,7 +633,18 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
             poll(&wait, 1, std::max(left, 1));
             continue;
         }
-        const int later = x_->ReadChanged(changed);
+        std::optional<std::vector<QRect>> focus;
+        const int since = x_->presentations - lastTickPresentations;
+        if (x_->bandRows > 0 && since <= MostTicksAhead) {
+            // The ticks the presentations since the last frame named can
+            // have reached. After a longer wait what moved covers more than
+            // the reads save.
+            focus = namer.MovingAhead(since);
+            if (focus) {
+                focus->push_back(x_->NextBand());
+            }
+        }
+        const int later = x_->ReadChanged(changed, focus);
         PresentedFrame frame;
         frame.presentations = x_->presentations;
         frame.readNs = x_->clock.nsecsElapsed();
@@ -563,6 +652,10 @@ std::vector<PresentedFrame> PresentedFrames::Watch(int milliseconds, double step
         // run on while the watcher waits, fewer under the sanitizers.
         const int likely = lastTick ? *lastTick + (frame.presentations - lastTickPresentations) : likelyFirstTick;
         frame.tick = namer.Name(changed, likely, lastTick ? 60 : 600);
+        if (!frame.tick && focus) {
+            // What was not read may differ from the mirror too: read whole next.
+            x_->mirrorKnown = false;
+        }
         if (frame.tick) {
             lastTick = frame.tick;
             lastTickPresentations = frame.presentations;

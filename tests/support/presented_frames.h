@@ -41,6 +41,15 @@ public:
     // False when the display lacks XDamage or XShm.
     [[nodiscard]] bool IsValid() const;
 
+    // From now on, once a frame read is named, reads the next ones only
+    // where the ticks that may come next differ from it, and a band of
+    // `bandRows` rows of the area (all of it that was drawn), a band further
+    // down at each look: where the rest changes, a band finds it within a
+    // turn through the area, and that frame is not named. For a watcher that
+    // would otherwise hold the server up with its reads. With 0 (the
+    // default) all that was drawn is read.
+    void ReadWhereTicksMove(int bandRows);
+
     // Starts counting presentations from now.
     void Begin();
     // Watches for this long, reading the area after each presentation, and
