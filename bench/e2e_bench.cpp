@@ -3,8 +3,8 @@
 // seen from the X server: every frame it presents is read as it arrives
 // (XDamage's rectangles, XShm into a mirror of the canvas: where the next
 // ticks move, and a band of the rest that passes over the canvas in 64
-// frames) and named exactly by the tick whose frame it shows, and the server's refresh clock is
-// recorded beside it (Present NotifyMSC).
+// frames) and named exactly by the tick whose frame it shows, and the
+// server's refresh clock is recorded beside it (Present NotifyMSC).
 // Reported per run: the share of refreshes that showed exactly one new frame,
 // none, or two or more; the program's own count of missed refreshes (from the
 // server's reports) against the refreshes seen without a new frame; the

@@ -23,7 +23,4 @@ void PaintFrame(QImage& image, std::span<const FrameShape> shapes);
 // The same, on the pixels of the region alone.
 void PaintFrame(QImage& image, std::span<const FrameShape> shapes, const PixelRegion& region);
 
-// Copies the region's pixels between two images of one size and layout.
-void CopyPixels(const QImage& from, QImage& to, const PixelRegion& region);
-
 } // namespace Velmora

@@ -79,11 +79,12 @@ private:
 
     HostWidgets widgets_;
     FrameMemory frameMemory_;
-    // Kept from tick to tick, so that a tick paints only what changed.
+    // Kept from tick to tick, so that a tick paints only what changed. Painted
+    // only for a canvas image of another format, which is drawn from it.
     QImage offscreen_;
     HeldFrame offscreenHolds_;
-    // The frame last painted off screen, which the copy and the repaint then
-    // show.
+    // The frame of the last tick, which the copy paints and the repaint then
+    // shows.
     Frame frame_{};
     QSize frameSize_;
     // What the canvas shows on screen.
