@@ -15,6 +15,17 @@ export function finish() {
   process.exit(failures === 0 ? 0 : 1);
 }
 
+// Waits until `count` browser frames have begun since the last click: the
+// pace checks judge frames, and a busy machine gives fewer of them a second.
+// Gives up after `limitMs`, leaving the check to say how many came.
+export async function waitForBrowserFrames(page, count, limitMs = 60000) {
+  const sinceClick = () => page.evaluate(() => velmoraRecord.frames.length - velmoraRecord.clicks.at(-1));
+  const end = Date.now() + limitMs;
+  while (await sinceClick() < count && Date.now() < end) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 // The hashes of the first `ticks` frames the page must show on a canvas of
 // width x height at this step, from the native painter.
 export function expectedHashes(webFrames, width, height, step, ticks) {

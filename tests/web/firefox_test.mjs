@@ -12,7 +12,7 @@
 // Chromium's: the phone, offline and screen reader checks run there only.
 
 import { serve, canvasPixels, firstRowNotCanvas, hashRows } from './browser.mjs';
-import { check, finish, expectedHashes } from './checks.mjs';
+import { check, finish, expectedHashes, waitForBrowserFrames } from './checks.mjs';
 import { skipWithoutFirefox, launchFirefox, openFirefoxPage, sleep } from './firefox.mjs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -67,7 +67,7 @@ async function session(page, ratio) {
   await page.evaluate(() => document.getElementById('textBox1').select());
   await page.keyboard.type('0.02');
   await page.click('#buttonGO');
-  await sleep(2000);
+  await waitForBrowserFrames(page, 34);
   const geometry = await page.evaluate(() => {
     const canvas = document.getElementById('pictureBox1');
     const r = canvas.getBoundingClientRect();

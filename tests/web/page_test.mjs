@@ -6,7 +6,7 @@
 // display of that scale.
 
 import { serve, launch, openPage, screenshot } from './browser.mjs';
-import { check, finish, expectedHashes as nativeHashes, notePlacement } from './checks.mjs';
+import { check, finish, expectedHashes as nativeHashes, notePlacement, waitForBrowserFrames } from './checks.mjs';
 
 const [build, webFrames, port, kind, argument] = process.argv.slice(2);
 const expectedHashes = (...frames) => nativeHashes(webFrames, ...frames);
@@ -93,7 +93,7 @@ async function session(page, scale) {
   check(await page.inputValue('#textBox1') === '0.02', 'typing replaces "0.01"');
 
   await page.click('#buttonGO');
-  await page.waitForTimeout(2000);
+  await waitForBrowserFrames(page, 64);
   const geometry = await page.evaluate(() => {
     const ratio = window.devicePixelRatio;
     const canvas = document.getElementById('pictureBox1');
@@ -115,8 +115,8 @@ async function session(page, scale) {
   check(near(geometry.right - geometry.left, geometry.width) && near(geometry.bottom - geometry.top, geometry.height),
     'one canvas pixel on one device pixel', JSON.stringify(geometry));
 
-  // Over 2 s every browser frame shows exactly one new tick, each the next
-  // frame of the run, exact to the pixel.
+  // Every browser frame, at least 60 of them, shows exactly one new tick,
+  // each the next frame of the run, exact to the pixel.
   const run = await record(page);
   const firstTick = run.puts[0] ? run.puts[0].frame : Infinity;
   const frames = run.frames.filter((time) => time >= firstTick);

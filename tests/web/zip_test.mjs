@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch, openPage } from './browser.mjs';
-import { check, finish, expectedHashes } from './checks.mjs';
+import { check, finish, expectedHashes, waitForBrowserFrames } from './checks.mjs';
 
 const [build, cpack, webFrames] = process.argv.slice(2);
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-zip-'));
@@ -37,7 +37,7 @@ try {
   check(await page.evaluate(() => document.activeElement && document.activeElement.id) === 'textBox1',
     'from the disk, the page starts with the step box focused');
   await page.click('#buttonGO');
-  await page.waitForTimeout(1500);
+  await waitForBrowserFrames(page, 34);
   const run = await page.evaluate(() => ({ frames: [...velmoraRecord.frames], puts: [...velmoraRecord.puts] }));
   const canvas = await page.evaluate(() => [document.getElementById('pictureBox1').width, document.getElementById('pictureBox1').height]);
   // The last frame may have begun before its tick was recorded.
