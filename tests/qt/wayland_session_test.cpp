@@ -8,6 +8,7 @@
 #include "window/qt/framepainter.h"
 #include "window/qt/frametimer.h"
 #include "window/qt/myform.h"
+#include "window/qt/qtanimationhost.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/weston_screenshot.h"
 #include "wayland_destroy_delay.h"
@@ -509,6 +510,37 @@ private slots:
         // instead of blocking it.
         QCOMPARE(CloseAndRunToTheEnd(*close).exitCode, 0);
         QVERIFY(!form.isVisible());
+    }
+
+    // The window is maximized though the compositor, and with it Xwayland's
+    // window manager, answers the request late, as a stalled or loaded
+    // desktop does: GO waits for a window manager that says it maximizes
+    // rather than taking the area itself, which left the window unmaximized
+    // where the window manager put it, partly off the screen.
+    void goMaximizesThoughTheCompositorAnswersLate()
+    {
+        if (OnNativeWayland()) {
+            // A compositor that keeps a window's size (a tiling one) cannot
+            // be told from a late one there: GO waits no longer than for an
+            // X11 window manager that does not say.
+            QSKIP("on Wayland GO waits for the compositor only as long as for any window manager");
+        }
+        ShownForm window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+        std::optional<CompositorStop> stop;
+        QVERIFY2(stop.emplace().Stopped(), "no compositor to stop (VELMORA_WESTON_PID)");
+        // From a thread of its own: Qt's Wayland platform may wait for the
+        // stopped compositor's answer on the main thread.
+        std::thread continueLater([&stop] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * Velmora::QtAnimationHost::MaximizeWaitMs));
+            stop->Continue();
+        });
+        QTest::mouseClick(window.go, Qt::LeftButton);
+        continueLater.join();
+        stop.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(window.form.isMaximized(), 5000);
+        QCOMPARE(window.canvas->geometry(),
+            QRect(0, window.close->height() + 1, window.form.width(), window.form.height() - window.close->height() - 1));
     }
 
     // Each GO replaces the canvas image, and with it everything the last

@@ -16,6 +16,16 @@ namespace Velmora {
 
 class TopWindow;
 
+// Who carries out a request to maximize the window.
+enum class MaximizeAnswer {
+    // No window manager runs: nobody will.
+    Nobody,
+    // One runs and says it maximizes windows: it will, however late.
+    Promised,
+    // One may run, or runs without saying: it may.
+    Perhaps,
+};
+
 // One way of putting the canvas's frames on screen, for the window system
 // Qt runs on: X11 (`x11/x11way`), Wayland (`waylandway`) or, anywhere else,
 // Qt's own repaint on a clock (`backingstoreway`). Chosen once, as the
@@ -60,9 +70,9 @@ public:
     // The window system's own size of a top-level widget's window, where it
     // tells.
     [[nodiscard]] virtual std::optional<QSize> WindowSystemSize(const QWidget& /*top*/) const { return std::nullopt; }
-    // Whether a window manager acts on a maximize request; true where that
-    // cannot be told.
-    [[nodiscard]] virtual bool WindowManagerRuns() const { return true; }
+    // What becomes of a request to maximize the window; `Perhaps` where
+    // that cannot be told.
+    [[nodiscard]] virtual MaximizeAnswer AnswerToMaximize() const { return MaximizeAnswer::Perhaps; }
     // How many blocks of memory the size of the maximized window a start
     // takes before the window can be painted again: Qt's window buffers, and
     // what the start makes in between them.

@@ -50,7 +50,8 @@ void QtAnimationHost::Maximize()
 {
     windowBufferShort_ = false;
     const PresentingWay& way = widgets_.canvas.Way();
-    const bool managed = way.WindowManagerRuns();
+    const MaximizeAnswer answer = way.AnswerToMaximize();
+    const bool managed = answer != MaximizeAnswer::Nobody;
     const QScreen* screen = widgets_.window.screen();
     // A window maximized while a window manager ran keeps its state after the
     // manager ends, but no longer its place: without a manager, maximized is
@@ -83,7 +84,8 @@ void QtAnimationHost::Maximize()
     // A window manager resizes the window some time after the request; wait
     // for that, without taking user input meanwhile. Without one nobody
     // will: no wait.
-    QDeadlineTimer deadline(managed ? MaximizeWaitMs : 0);
+    const int waitMs = answer == MaximizeAnswer::Promised ? PromisedMaximizeWaitMs : managed ? MaximizeWaitMs : 0;
+    QDeadlineTimer deadline(waitMs);
     while (widgets_.window.size() == before && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 10);
     }

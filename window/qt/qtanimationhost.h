@@ -35,9 +35,14 @@ struct HostWidgets {
 // own resolution and never scaled.
 class QtAnimationHost : public AnimationHost {
 public:
-    // How long a running window manager gets to carry out a maximize request
-    // before the window takes the screen's available area by itself.
+    // How long a window manager gets to carry out a maximize request before
+    // the window takes the screen's available area by itself: one that may
+    // act on it, and one that says it does. The wait ends as the window
+    // changes size, so a long one costs only where the window manager is
+    // slow, as on a loaded machine; taking the area before it acts would
+    // leave the window unmaximized, where the window manager places it.
     static constexpr int MaximizeWaitMs = 400;
+    static constexpr int PromisedMaximizeWaitMs = 5000;
 
     explicit QtAnimationHost(HostWidgets widgets)
         : widgets_(widgets)

@@ -70,7 +70,13 @@ public:
         return X11WindowSize(top);
     }
 
-    [[nodiscard]] bool WindowManagerRuns() const override { return Velmora::WindowManagerRuns(); }
+    [[nodiscard]] MaximizeAnswer AnswerToMaximize() const override
+    {
+        if (!WindowManagerRuns()) {
+            return MaximizeAnswer::Nobody;
+        }
+        return WindowManagerMaximizes() ? MaximizeAnswer::Promised : MaximizeAnswer::Perhaps;
+    }
 
 private:
     std::unique_ptr<X11FrameStock> stock_;

@@ -8,4 +8,8 @@ namespace Velmora {
 // True where Qt has no connection to an X server to ask.
 bool WindowManagerRuns();
 
+// Whether the running window manager says it maximizes windows: the root's
+// _NET_SUPPORTED lists both _NET_WM_STATE_MAXIMIZED_VERT and _HORZ.
+bool WindowManagerMaximizes();
+
 } // namespace Velmora
