@@ -91,6 +91,10 @@ void QtAnimationHost::Maximize()
     }
     if (widgets_.window.size() == before && widgets_.window.screen() != nullptr) {
         // Nobody acted on the request: take the available area ourselves.
+        if (managed) {
+            qCInfo(PresentingLog) << "the window manager did not maximize the window within" << waitMs
+                                  << "ms: the window takes the available area itself";
+        }
         widgets_.window.setGeometry(widgets_.window.screen()->availableGeometry());
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
