@@ -269,6 +269,45 @@ void BM_PaintShapes(benchmark::State& state)
 }
 BENCHMARK(BM_PaintShapes)->Args({ 1920, 1080 })->Args({ 3840, 2160 })->Unit(benchmark::kMillisecond);
 
+// The painter alone on what a tick after the first paints: the pixels that
+// differ between the frame before last and the new one (the canvas's two
+// images are used in turn), against memset filling the same rectangles row
+// by row, each measured in turn on a buffer that stays in memory.
+void BM_PaintRegion(benchmark::State& state)
+{
+    const auto width = static_cast<int>(state.range(0));
+    const auto height = static_cast<int>(state.range(1));
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const Velmora::PixelBuffer buffer{ pixels.data(), width, height, width };
+    constexpr Velmora::PixelColours Colours = Velmora::XrgbColours();
+    RegionFloor floor(QSize(width, height));
+
+    double phase = 0.0;
+    std::vector<double> paintMs;
+    std::vector<double> floorMs;
+    double share = 0.0;
+    for (auto _ : state) {
+        const Velmora::Frame before = Velmora::ComposeFrame(width, height, phase);
+        phase = Velmora::AdvancePhase(Velmora::AdvancePhase(phase, 0.01), 0.01);
+        const Velmora::Frame frame = Velmora::ComposeFrame(width, height, phase);
+        const Velmora::PixelRegion region = Velmora::ChangedRegion(before, frame, width, height);
+        const auto paintStart = std::chrono::steady_clock::now();
+        Velmora::PaintShapes(frame, buffer, Colours, region);
+        benchmark::ClobberMemory();
+        const auto floorStart = std::chrono::steady_clock::now();
+        floor.Fill(region);
+        const auto end = std::chrono::steady_clock::now();
+        paintMs.push_back(std::chrono::duration<double, std::milli>(floorStart - paintStart).count());
+        floorMs.push_back(std::chrono::duration<double, std::milli>(end - floorStart).count());
+        share += static_cast<double>(region.Area()) / static_cast<double>(pixels.size());
+    }
+    state.counters["paint_ms"] = Median(paintMs);
+    state.counters["floor_ms"] = Median(floorMs);
+    state.counters["vs_floor"] = Median(paintMs) / Median(floorMs);
+    state.counters["paint_share"] = share / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PaintRegion)->Args({ 1920, 1080 })->Args({ 3840, 2160 })->Unit(benchmark::kMillisecond);
+
 // One tick: compose, paint the canvas image, request a repaint. vs_floor is the tick's time over the floor's.
 void BM_Tick(benchmark::State& state)
 {
